@@ -1,0 +1,51 @@
+#include "engine/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+
+std::vector<Log::Entry>& Log::Sinks() {
+    static std::vector<Entry> sinks;
+    return sinks;
+}
+
+bool& Log::Echo() {
+    static bool echo = true;
+    return echo;
+}
+
+void Log::Write(std::string_view line) {
+    const std::string text(line);
+    if (Echo()) std::fprintf(stderr, "%s\n", text.c_str());
+    // Copy so that a sink may add or remove sinks.
+    const auto sinks = Sinks();
+    for (const auto& e : sinks) e.sink(text);
+}
+
+void Log::Error(std::string_view line) { Write("[engine] " + std::string(line)); }
+
+int Log::AddSink(Sink sink) {
+    static int next = 1;
+    Sinks().push_back({next, std::move(sink)});
+    return next++;
+}
+
+void Log::RemoveSink(int id) {
+    auto& s = Sinks();
+    s.erase(std::remove_if(s.begin(), s.end(), [id](const Entry& e) { return e.id == id; }),
+            s.end());
+}
+
+void Log::SetEcho(bool echo) { Echo() = echo; }
+
+LogCapture::LogCapture() : id_(Log::AddSink([this](const std::string& l) { lines_.push_back(l); })) {}
+LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+
+bool LogCapture::Contains(std::string_view line) const { return Count(line) > 0; }
+
+size_t LogCapture::Count(std::string_view line) const {
+    return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#include "engine/resources.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+Resources::Resources(std::vector<std::string> roots) : roots_(std::move(roots)) {}
+
+void Resources::SetRoots(std::vector<std::string> roots) {
+    roots_ = std::move(roots);
+    ClearCache();
+}
+
+void Resources::ClearCache() {
+    sprites_.clear();
+    audio_.clear();
+}
+
+std::vector<std::string> Resources::ListFolder(const std::string& folder,
+                                               const std::string& ext) const {
+    // Stem -> path; the first root that has a stem wins. Sorted by file name.
+    std::map<std::string, std::string> byName;
+    std::set<std::string> stems;
+    for (const auto& root : roots_) {
+        std::error_code ec;
+        const fs::path dir = fs::path(root) / folder;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (!entry.is_regular_file(ec) || entry.path().extension() != ext) continue;
+            const std::string stem = entry.path().stem().string();
+            if (!stems.insert(stem).second) continue;
+            byName[entry.path().filename().string()] = entry.path().string();
+        }
+    }
+    std::vector<std::string> paths;
+    for (auto& [name, path] : byName) paths.push_back(path);
+    return paths;
+}
+
+const std::vector<SpritePtr>& Resources::LoadSprites(const std::string& folder) {
+    auto it = sprites_.find(folder);
+    if (it != sprites_.end()) return it->second;
+    std::vector<SpritePtr> list;
+    for (const auto& path : ListFolder(folder, ".png")) {
+        auto s = std::make_shared<Sprite>();
+        s->name = fs::path(path).stem().string();
+        s->path = path;
+        if (!ReadPngSize(path, s->width, s->height)) continue;
+        list.push_back(std::move(s));
+    }
+    return sprites_[folder] = std::move(list);
+}
+
+const std::vector<AudioClipPtr>& Resources::LoadAudio(const std::string& folder) {
+    auto it = audio_.find(folder);
+    if (it != audio_.end()) return it->second;
+    std::vector<AudioClipPtr> list;
+    for (const auto& path : ListFolder(folder, ".wav")) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = fs::path(path).stem().string();
+        c->path = path;
+        c->length = ReadWavLength(path);
+        list.push_back(std::move(c));
+    }
+    return audio_[folder] = std::move(list);
+}
+
+void Resources::AddSprite(const std::string& folder, SpritePtr sprite) {
+    auto& list = sprites_[folder];
+    list.push_back(std::move(sprite));
+    std::stable_sort(list.begin(), list.end(),
+                     [](const SpritePtr& a, const SpritePtr& b) { return a->name < b->name; });
+}
+
+void Resources::AddAudio(const std::string& folder, AudioClipPtr clip) {
+    auto& list = audio_[folder];
+    list.push_back(std::move(clip));
+    std::stable_sort(list.begin(), list.end(),
+                     [](const AudioClipPtr& a, const AudioClipPtr& b) { return a->name < b->name; });
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& relativePath) const {
+    for (const auto& root : roots_) {
+        const fs::path p = fs::path(root) / relativePath;
+        std::error_code ec;
+        if (!fs::is_regular_file(p, ec)) continue;
+        std::ifstream in(p, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text;
+    }
+    return std::nullopt;
+}
+
+bool Resources::ReadPngSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 24> h{};
+    if (!in.read(reinterpret_cast<char*>(h.data()), h.size())) return false;
+    static constexpr unsigned char kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (!std::equal(std::begin(kSig), std::end(kSig), h.begin())) return false;
+    auto be32 = [&](size_t o) {
+        return (uint32_t(h[o]) << 24) | (uint32_t(h[o + 1]) << 16) | (uint32_t(h[o + 2]) << 8) |
+               uint32_t(h[o + 3]);
+    };
+    if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
+    const uint32_t w = be32(16), hh = be32(20);
+    if (w == 0 || hh == 0 || w > 16384 || hh > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(hh);
+    return true;
+}
+
+float Resources::ReadWavLength(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    auto u32 = [&](uint32_t& v) {
+        unsigned char b[4];
+        if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+        v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        return true;
+    };
+    char tag[4];
+    uint32_t size = 0;
+    if (!in.read(tag, 4) || std::string(tag, 4) != "RIFF" || !u32(size) || !in.read(tag, 4) ||
+        std::string(tag, 4) != "WAVE")
+        return 0.f;
+    uint32_t byteRate = 0;
+    while (in.read(tag, 4) && u32(size)) {
+        const std::string id(tag, 4);
+        if (id == "fmt ") {
+            std::string fmt(size, '\0');
+            if (!in.read(fmt.data(), size) || size < 16) return 0.f;
+            byteRate = uint32_t(uint8_t(fmt[8])) | (uint32_t(uint8_t(fmt[9])) << 8) |
+                       (uint32_t(uint8_t(fmt[10])) << 16) | (uint32_t(uint8_t(fmt[11])) << 24);
+        } else if (id == "data") {
+            return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0.f;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return 0.f;
+}
+
+}  // namespace engine

@@ -1,0 +1,416 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/animation.h"
+#include "engine/audio.h"
+#include "engine/behaviour.h"
+#include "engine/camera.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/network.h"
+#include "engine/physics.h"
+#include "engine/prefs.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+
+// Runs the body with creation callbacks held back until the outermost scope ends.
+struct BuildScope {
+    int& depth;
+    explicit BuildScope(int& d) : depth(d) { ++depth; }
+    ~BuildScope() { --depth; }
+};
+}  // namespace
+
+World::World(const WorldConfig& config)
+    : random_(config.seed),
+      screenWidth_(config.screenWidth),
+      screenHeight_(config.screenHeight),
+      files_(std::make_unique<FileSystem>(config.writableDir, config.readOnlyDir)),
+      resources_(std::make_unique<Resources>(config.resourceRoots)),
+      network_(std::make_unique<Network>()) {
+    prefs_ = std::make_unique<Preferences>(files_->WritableDir());
+    previousCurrent_ = g_current;
+    g_current = this;
+}
+
+World::~World() {
+    // Stop every sequence before any object goes, so no coroutine frame outlives what it uses.
+    for (Behaviour* b : behaviours_.Items())
+        if (b) b->StopAllSequences();
+    for (auto& root : roots_) root->DetachAll();
+    roots_.clear();
+    if (g_current == this) g_current = previousCurrent_;
+}
+
+World* World::Current() { return g_current; }
+
+// ---- objects ----
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    auto obj = std::make_shared<GameObject>(*this, std::move(name));
+    GameObject& ref = *obj;
+    if (parent) {
+        if (parent->IsDestroyed())
+            throw std::logic_error("CreateObject: parent '" + parent->Name() + "' is destroyed");
+        obj->parent_ = parent;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        AttachRoot(std::move(obj));
+    }
+    return ref;
+}
+
+void World::AttachRoot(std::shared_ptr<GameObject> root) { roots_.push_back(std::move(root)); }
+
+GameObject& World::Instantiate(const Template& tpl, GameObject* parent) {
+    if (!tpl) throw std::logic_error("Instantiate: template '" + tpl.name + "' has no builder");
+    GameObject* obj = nullptr;
+    {
+        BuildScope scope(buildDepth_);
+        obj = &CreateObject(tpl.name, parent);
+        tpl.build(*obj);
+    }
+    if (!Building() && obj->ActiveInHierarchy()) ActivateTree(*obj);
+    return *obj;
+}
+
+GameObject& World::Instantiate(const Template& tpl, Vec3 position, GameObject* parent) {
+    if (!tpl) throw std::logic_error("Instantiate: template '" + tpl.name + "' has no builder");
+    GameObject* obj = nullptr;
+    {
+        BuildScope scope(buildDepth_);
+        obj = &CreateObject(tpl.name, parent);
+        tpl.build(*obj);
+        obj->transform().Position(position);
+    }
+    if (!Building() && obj->ActiveInHierarchy()) ActivateTree(*obj);
+    return *obj;
+}
+
+void World::ActivateTree(GameObject& root) {
+    if (root.IsDestroyed() || !root.ActiveInHierarchy()) return;
+    auto keep = root.shared_from_this();
+    const auto components = root.components_;
+    for (const auto& c : components) {
+        if (root.IsDestroyed() || !root.ActiveInHierarchy()) return;
+        c->OnActivated();
+    }
+    const auto children = root.children_;
+    for (const auto& ch : children)
+        if (ch->ActiveSelf()) ActivateTree(*ch);
+}
+
+void World::ReparentRoot(GameObject& object, GameObject* newParent) {
+    std::shared_ptr<GameObject> keep;
+    if (GameObject* old = object.parent_) {
+        keep = old->RemoveChild(&object);
+    } else {
+        auto it = std::find_if(roots_.begin(), roots_.end(),
+                               [&](const auto& p) { return p.get() == &object; });
+        if (it != roots_.end()) {
+            keep = *it;
+            roots_.erase(it);
+        }
+    }
+    if (!keep) return;
+    if (newParent) {
+        keep->parent_ = newParent;
+        newParent->children_.push_back(std::move(keep));
+    } else {
+        AttachRoot(std::move(keep));
+    }
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.IsDestroyed()) return;
+    object.MarkDestroyed();
+    pendingDestroy_.push_back(object.weak_from_this());
+}
+
+void World::DestroyNow(GameObject& object) {
+    auto keep = object.shared_from_this();
+    if (object.ActiveInHierarchy()) {
+        // Disable callbacks while the object is still in the tree.
+        std::vector<Component*> comps;
+        object.GetAllInChildren<Component>(comps);
+        for (Component* c : comps) c->OnDeactivated();
+    }
+    object.DetachAll();
+    if (GameObject* parent = object.parent_) {
+        parent->RemoveChild(&object);
+    } else {
+        std::erase_if(roots_, [&](const auto& p) { return p.get() == &object; });
+    }
+}
+
+GameObject* World::Find(std::string_view name) const {
+    struct Walk {
+        static GameObject* Run(const GameObject& o, std::string_view n) {
+            if (!o.ActiveSelf() || o.IsDestroyed()) return nullptr;
+            if (o.Name() == n) return const_cast<GameObject*>(&o);
+            for (const auto& ch : o.Children())
+                if (auto* f = Run(*ch, n)) return f;
+            return nullptr;
+        }
+    };
+    for (const auto& r : roots_)
+        if (auto* f = Walk::Run(*r, name)) return f;
+    return nullptr;
+}
+
+GameObject* World::FindPath(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const auto& r : roots_) {
+        if (r->Name() != first || r->IsDestroyed()) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (auto* f = r->Find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+// ---- scenes ----
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
+
+void World::LoadScene(const std::string& name) {
+    if (!scenes_.count(name)) {
+        Log::Error("LoadScene: no scene named '" + name + "'");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+void World::OpenScene(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        Log::Error("OpenScene: no scene named '" + name + "'");
+        return;
+    }
+    activeScene_ = name;
+    it->second(*this);
+}
+
+void World::DontDestroyOnLoad(GameObject& root) {
+    if (root.Parent()) {
+        Log::Error("DontDestroyOnLoad: '" + root.Name() + "' is not a root object");
+        return;
+    }
+    persistent_.push_back(root.weak_from_this());
+}
+
+void World::DestroyRoots(bool keepPersistent) {
+    auto isPersistent = [&](const GameObject* o) {
+        if (!keepPersistent) return false;
+        for (const auto& w : persistent_)
+            if (w.lock().get() == o) return true;
+        return false;
+    };
+    const auto roots = roots_;
+    for (const auto& r : roots) {
+        if (isPersistent(r.get())) continue;
+        r->MarkDestroyed();
+        DestroyNow(*r);
+    }
+    std::erase_if(persistent_, [](const auto& w) { return w.expired(); });
+}
+
+// ---- frame ----
+
+void World::Step(float unscaledDeltaTime) {
+    if (inStep_) throw std::logic_error("World::Step called from inside a frame");
+    inStep_ = true;
+    g_current = this;
+    time_.frameCount += 1;
+    time_.unscaledDeltaTime = unscaledDeltaTime;
+    time_.deltaTime = unscaledDeltaTime * time_.timeScale;
+    time_.time += static_cast<double>(time_.deltaTime);
+    time_.unscaledTime += static_cast<double>(unscaledDeltaTime);
+
+    try {
+        files_->CompleteReads(time_.frameCount);
+        RunStarts();
+        ProcessPointer();
+        RunUpdates();
+        AdvanceSystems();
+        ResumeSequences();
+        EndOfFrame();
+    } catch (...) {
+        inStep_ = false;
+        throw;
+    }
+    inStep_ = false;
+}
+
+void World::RunStarts() {
+    // Behaviours created by a Start call get theirs in the same pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Behaviour* b = pendingStart_[i].get();
+        if (!b || b->HasStarted()) continue;
+        if (!b->IsActiveAndEnabled()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+    std::erase_if(pendingStart_, [](const Link<Behaviour>& l) {
+        Behaviour* b = l.get();
+        return !b || b->HasStarted();
+    });
+}
+
+void World::RunUpdates() {
+    const size_t count = behaviours_.Size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_.At(i);
+        if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+    }
+}
+
+void World::AdvanceSystems() {
+    for (AnimationPlayer* a : animators_.Items())
+        if (a && a->IsActiveAndEnabled()) a->Advance(time_.deltaTime);
+    for (AudioSource* s : audioSources_.Items())
+        if (s) s->Advance(time_.unscaledDeltaTime);
+}
+
+void World::ResumeSequences() {
+    const size_t count = behaviours_.Size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_.At(i);
+        if (!b || b->sequences_.empty() || !b->IsActiveAndEnabled()) continue;
+        b->ResumeSequences(time_.frameCount, time_.time);
+    }
+}
+
+void World::ProcessPointer() {
+    if (auto began = input_.TouchBegan()) pressed_ = LinkTo(SelectableAt(*began));
+    if (auto ended = input_.TouchEnded()) {
+        Selectable* pressed = pressed_.get();
+        pressed_.reset();
+        if (pressed && SelectableAt(*ended) == pressed) pressed->Click();
+    }
+}
+
+void World::EndOfFrame() {
+    // Destruction may queue more destruction (disable callbacks); drain it.
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& w : batch)
+            if (auto obj = w.lock()) DestroyNow(*obj);
+    }
+    if (!pendingScene_.empty()) {
+        const std::string next = std::move(pendingScene_);
+        pendingScene_.clear();
+        DestroyRoots(/*keepPersistent=*/true);
+        OpenScene(next);
+    }
+    CompactRegistries();
+    input_.ClearFrame();
+}
+
+void World::CompactRegistries() {
+    auto setSlot = [](Component* c, size_t slot) { c->registrySlot_ = slot; };
+    behaviours_.Compact(setSlot);
+    renderers_.Compact(setSlot);
+    animators_.Compact(setSlot);
+    audioSources_.Compact(setSlot);
+    canvases_.Compact(setSlot);
+    colliders_.Compact(setSlot);
+    cameras_.Compact(setSlot);
+}
+
+// ---- screen, camera, hit tests ----
+
+void World::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    for (Canvas* c : canvases_.Items())
+        if (c) c->Refit();
+}
+
+Camera* World::MainCamera() const {
+    for (Camera* c : cameras_.Items())
+        if (c && c->IsActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+BoxCollider* World::Raycast(const Ray& ray) const {
+    BoxCollider* best = nullptr;
+    float bestT = 0.f;
+    for (BoxCollider* c : colliders_.Items()) {
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        const float t = c->Intersect(ray.origin, ray.direction);
+        if (t < 0.f) continue;
+        if (!best || t < bestT) {
+            best = c;
+            bestT = t;
+        }
+    }
+    return best;
+}
+
+Selectable* World::SelectableAt(Vec2 p) const {
+    // Canvases by sorting order; within one, later objects in the tree are drawn on top.
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : canvases_.Items())
+        if (c && c->IsActiveAndEnabled()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    const Graphic* top = nullptr;
+    struct Walk {
+        static void Run(const GameObject& o, Vec2 p, const Graphic*& top) {
+            if (!o.ActiveSelf() || o.IsDestroyed()) return;
+            for (const auto& c : o.Components()) {
+                auto* g = dynamic_cast<const Graphic*>(c.get());
+                if (g && g->enabled && g->raycastTarget && g->ContainsScreenPoint(p)) top = g;
+            }
+            for (const auto& ch : o.Children()) Run(*ch, p, top);
+        }
+    };
+    for (Canvas* c : canvases) Walk::Run(c->gameObject(), p, top);
+    if (!top) return nullptr;
+    for (GameObject* o = &top->gameObject(); o; o = o->Parent())
+        if (auto* s = o->Get<Selectable>(); s && s->enabled) return s;
+    return nullptr;
+}
+
+// ---- quit and idleness ----
+
+void World::Quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    const size_t count = behaviours_.Size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_.At(i);
+        if (b && b->HasAwoken() && !b->gameObject().IsDestroyed()) b->OnApplicationQuit();
+    }
+    for (auto& hook : quitHooks_) hook();
+}
+
+bool World::AnythingMoving() const {
+    if (!pendingDestroy_.empty() || !pendingScene_.empty() || files_->HasPendingReads()) return true;
+    for (Behaviour* b : behaviours_.Items())
+        if (b && b->RunningSequenceCount() > 0) return true;
+    for (AnimationPlayer* a : animators_.Items())
+        if (a && a->IsActiveAndEnabled() && a->IsPlaying()) return true;
+    for (const auto& l : pendingStart_)
+        if (Behaviour* b = l.get(); b && b->IsActiveAndEnabled()) return true;
+    return false;
+}
+
+}  // namespace engine
+
+namespace engine {
+void World::QueueStart(Behaviour* b) { pendingStart_.push_back(LinkTo(b)); }
+}  // namespace engine
