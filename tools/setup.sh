@@ -1,0 +1,41 @@
+# Shared by ./play and ./test: install missing Debian packages, configure once, build.
+# Sourced, not run.
+
+ff_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+ff_install_packages() {
+    local missing=()
+    local pkg
+    while read -r pkg; do
+        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done < "$ff_root/tools/debian-packages.txt"
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    echo "Installing Debian packages: ${missing[*]}"
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# ff_build DIR [cmake options...]: configure DIR once (again only when the options change), then
+# build incrementally.
+ff_build() {
+    local dir="$1"
+    shift
+    local werror=OFF
+    [[ -n "${CI:-}" ]] && werror=ON
+    local opts=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFF_WERROR="$werror" "$@")
+    local stamp="$dir/.ff-configure-options"
+    mkdir -p "$dir"
+    if [[ ! -f "$dir/build.ninja" || "$(cat "$stamp" 2>/dev/null)" != "${opts[*]}" ]]; then
+        cmake -S "$ff_root" -B "$dir" "${opts[@]}" > "$dir/configure.log" 2>&1 || {
+            cat "$dir/configure.log"
+            return 1
+        }
+        echo "${opts[*]}" > "$stamp"
+    fi
+    cmake --build "$dir"
+}
