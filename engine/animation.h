@@ -30,7 +30,7 @@ using AnimationClipPtr = std::shared_ptr<const AnimationClip>;
 
 /// Plays clips by name, from their start, on scaled game time.
 class AnimationPlayer : public Component {
-public:
+  public:
     std::vector<AnimationClipPtr> clips;
     /// Colour from the clip's colour track; renderers and widgets multiply by it.
     Color tint{};
@@ -47,7 +47,7 @@ public:
     /// Advances by scaled frame time and applies the clip to the object.
     void Advance(float dt);
 
-private:
+  private:
     void Attach() override;
     void Detach() override;
     void Apply();
@@ -59,7 +59,7 @@ private:
 
 /// A clip built in code: AnimationClipBuilder("Pop", 0.3f).Scale(0, {1,1,1}).Scale(0.15f, ...).
 class AnimationClipBuilder {
-public:
+  public:
     AnimationClipBuilder(std::string name, float length, bool loop = false);
     AnimationClipBuilder& Scale(float t, Vec3 v);
     AnimationClipBuilder& Offset(float t, Vec3 v);
@@ -67,7 +67,7 @@ public:
     AnimationClipBuilder& Tint(float t, Color c);
     AnimationClipPtr Build() const;
 
-private:
+  private:
     AnimationClip clip_;
 };
 

@@ -17,7 +17,7 @@ struct AudioClip {
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 class AudioSource : public Component {
-public:
+  public:
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
     bool playOnAwake = false;
@@ -34,7 +34,7 @@ public:
     /// Advances playback by real time; a non-looping clip of known length stops at its end.
     void Advance(float seconds);
 
-private:
+  private:
     void Attach() override;
     void Detach() override;
     void OnActivated() override;

@@ -9,7 +9,9 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
-void Behaviour::Attach() { registrySlot_ = world().Register(this); }
+void Behaviour::Attach() {
+    registrySlot_ = world().Register(this);
+}
 
 void Behaviour::Detach() {
     world().Unregister(this, registrySlot_);
@@ -53,7 +55,8 @@ SequenceHandle Behaviour::StartSequence(Sequence sequence) {
     if (!h) return {};
     if (!IsActiveAndEnabled()) {
         h.destroy();
-        Log::Error("StartSequence: '" + gameObject().Name() + "' is not active; sequence not started");
+        Log::Error("StartSequence: '" + gameObject().Name() +
+                   "' is not active; sequence not started");
         return {};
     }
     h.promise().world = &world();
@@ -94,14 +97,15 @@ void Behaviour::StopSequence(const SequenceHandle& handle) {
 }
 
 void Behaviour::StopAllSequences() {
-    for (const auto& s : sequences_) s->stopRequested = true;
+    for (const auto& s : sequences_)
+        s->stopRequested = true;
     DropFinished();
 }
 
 size_t Behaviour::RunningSequenceCount() const {
-    return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(), [](const auto& s) {
-        return !s->stopRequested && !s->handle.done();
-    }));
+    return static_cast<size_t>(
+        std::count_if(sequences_.begin(), sequences_.end(),
+                      [](const auto& s) { return !s->stopRequested && !s->handle.done(); }));
 }
 
 void Behaviour::ResumeSequences(long long frame, double gameTime) {
@@ -141,7 +145,9 @@ bool SequenceHandle::Running() const {
 // ---- awaitables ----
 
 namespace {
-World& WorldOf(Sequence::Handle h) { return *h.promise().world; }
+World& WorldOf(Sequence::Handle h) {
+    return *h.promise().world;
+}
 }  // namespace
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const {

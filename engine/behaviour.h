@@ -10,7 +10,7 @@
 namespace engine {
 
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
 
     /// Once, when the object is first active with this behaviour on it (after the whole
@@ -40,7 +40,7 @@ public:
     bool HasAwoken() const { return awoken_; }
     bool HasStarted() const { return started_; }
 
-private:
+  private:
     friend class World;
     void OnActivated() final;
     void OnDeactivated() final;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     /// Half of the visible world height.
     float orthographicSize = 5.f;
 
@@ -19,7 +19,7 @@ public:
     Ray ScreenPointToRay(Vec2 screen) const;
     float Aspect() const;
 
-private:
+  private:
     void Attach() override;
     void Detach() override;
 };

@@ -12,17 +12,25 @@
 namespace engine {
 
 // ---- SpriteRenderer ----
-void SpriteRenderer::Attach() { registrySlot_ = world().Register(this); }
-void SpriteRenderer::Detach() { world().Unregister(this, registrySlot_); }
+void SpriteRenderer::Attach() {
+    registrySlot_ = world().Register(this);
+}
+void SpriteRenderer::Detach() {
+    world().Unregister(this, registrySlot_);
+}
 
 // ---- BoxCollider ----
-void BoxCollider::Attach() { registrySlot_ = world().Register(this); }
-void BoxCollider::Detach() { world().Unregister(this, registrySlot_); }
+void BoxCollider::Attach() {
+    registrySlot_ = world().Register(this);
+}
+void BoxCollider::Detach() {
+    world().Unregister(this, registrySlot_);
+}
 
 float BoxCollider::Intersect(Vec3 origin, Vec3 direction) const {
     const Vec3 scale = transform().LossyScale();
-    const Vec3 c = transform().Position() +
-                   Vec3{center.x * scale.x, center.y * scale.y, center.z * scale.z};
+    const Vec3 c =
+        transform().Position() + Vec3{center.x * scale.x, center.y * scale.y, center.z * scale.z};
     const Vec3 half{std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f,
                     std::fabs(size.z * scale.z) * 0.5f};
     // Slab test.
@@ -47,8 +55,12 @@ float BoxCollider::Intersect(Vec3 origin, Vec3 direction) const {
 }
 
 // ---- Camera ----
-void Camera::Attach() { registrySlot_ = world().Register(this); }
-void Camera::Detach() { world().Unregister(this, registrySlot_); }
+void Camera::Attach() {
+    registrySlot_ = world().Register(this);
+}
+void Camera::Detach() {
+    world().Unregister(this, registrySlot_);
+}
 
 float Camera::Aspect() const {
     const int h = world().ScreenHeight();
@@ -78,7 +90,9 @@ Ray Camera::ScreenPointToRay(Vec2 s) const {
 }
 
 // ---- AudioSource ----
-void AudioSource::Attach() { registrySlot_ = world().Register(this); }
+void AudioSource::Attach() {
+    registrySlot_ = world().Register(this);
+}
 void AudioSource::Detach() {
     playing_ = false;
     world().Unregister(this, registrySlot_);
@@ -91,7 +105,9 @@ void AudioSource::OnActivated() {
         Play();
     }
 }
-void AudioSource::OnDeactivated() { playing_ = false; }
+void AudioSource::OnDeactivated() {
+    playing_ = false;
+}
 
 void AudioSource::Play() {
     if (!clip) return;
@@ -116,8 +132,12 @@ void AudioSource::Advance(float seconds) {
 }
 
 // ---- AnimationPlayer ----
-void AnimationPlayer::Attach() { registrySlot_ = world().Register(this); }
-void AnimationPlayer::Detach() { world().Unregister(this, registrySlot_); }
+void AnimationPlayer::Attach() {
+    registrySlot_ = world().Register(this);
+}
+void AnimationPlayer::Detach() {
+    world().Unregister(this, registrySlot_);
+}
 
 bool AnimationPlayer::Play(const std::string& clipName) {
     for (const auto& c : clips) {
@@ -139,7 +159,9 @@ float AnimationPlayer::Length(const std::string& clipName) const {
     return 0.f;
 }
 
-void AnimationPlayer::Stop() { playing_ = false; }
+void AnimationPlayer::Stop() {
+    playing_ = false;
+}
 
 void AnimationPlayer::Advance(float dt) {
     if (!current_ || !playing_) return;
@@ -157,9 +179,15 @@ void AnimationPlayer::Advance(float dt) {
 
 namespace {
 
-Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-Color operator-(Color a, Color b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
-Color operator*(Color a, float f) { return {a.r * f, a.g * f, a.b * f, a.a * f}; }
+Color operator+(Color a, Color b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+Color operator-(Color a, Color b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+Color operator*(Color a, float f) {
+    return {a.r * f, a.g * f, a.b * f, a.a * f};
+}
 
 template <class T>
 T Sample(const std::vector<Key<T>>& keys, float t, T fallback) {
@@ -209,6 +237,8 @@ AnimationClipBuilder& AnimationClipBuilder::Tint(float t, Color c) {
     clip_.color.push_back({t, c});
     return *this;
 }
-AnimationClipPtr AnimationClipBuilder::Build() const { return std::make_shared<AnimationClip>(clip_); }
+AnimationClipPtr AnimationClipBuilder::Build() const {
+    return std::make_shared<AnimationClip>(clip_);
+}
 
 }  // namespace engine

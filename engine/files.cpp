@@ -43,7 +43,9 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-void SetBeforeRenameHookForTesting(void (*hook)()) { g_beforeRename = hook; }
+void SetBeforeRenameHookForTesting(void (*hook)()) {
+    g_beforeRename = hook;
+}
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     const fs::path target(path);

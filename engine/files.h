@@ -22,13 +22,13 @@ void SetBeforeRenameHookForTesting(void (*hook)());
 
 /// An asynchronous read of a read-only file.
 class AsyncRead {
-public:
+  public:
     bool IsDone() const { return done_; }
     /// Empty on success; otherwise the reason ("file not found: ...").
     const std::string& Error() const { return error_; }
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     friend class FileSystem;
     std::string path_;
     long long issuedFrame_ = 0;
@@ -38,7 +38,7 @@ private:
 };
 
 class FileSystem {
-public:
+  public:
     FileSystem(std::string writableDir, std::string readOnlyDir);
 
     /// Folder for the game's own files; created on first use. Defaults to
@@ -58,7 +58,7 @@ public:
 
     static std::string DefaultWritableDir();
 
-private:
+  private:
     std::string writableDir_;
     std::string readOnlyDir_;
     std::vector<std::shared_ptr<AsyncRead>> pending_;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     /// Where a primary touch (or mouse press) began in this frame, if one did.
     std::optional<Vec2> TouchBegan() const { return began_; }
     /// Where the primary touch ended in this frame, if it did.
@@ -42,7 +42,7 @@ public:
     }
     bool HasEvents() const { return began_ || ended_ || !keys_.empty(); }
 
-private:
+  private:
     std::optional<Vec2> began_;
     std::optional<Vec2> ended_;
     std::set<std::string> keys_;

@@ -10,7 +10,7 @@ namespace engine {
 
 template <class T>
 class Link {
-public:
+  public:
     Link() = default;
     Link(std::nullptr_t) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
@@ -35,7 +35,7 @@ public:
     }
     const std::weak_ptr<void>& Token() const { return alive_; }
 
-private:
+  private:
     T* raw_ = nullptr;
     std::weak_ptr<void> alive_;
 };

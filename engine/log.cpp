@@ -20,10 +20,13 @@ void Log::Write(std::string_view line) {
     if (Echo()) std::fprintf(stderr, "%s\n", text.c_str());
     // Copy so that a sink may add or remove sinks.
     const auto sinks = Sinks();
-    for (const auto& e : sinks) e.sink(text);
+    for (const auto& e : sinks)
+        e.sink(text);
 }
 
-void Log::Error(std::string_view line) { Write("[engine] " + std::string(line)); }
+void Log::Error(std::string_view line) {
+    Write("[engine] " + std::string(line));
+}
 
 int Log::AddSink(Sink sink) {
     static int next = 1;
@@ -37,12 +40,19 @@ void Log::RemoveSink(int id) {
             s.end());
 }
 
-void Log::SetEcho(bool echo) { Echo() = echo; }
+void Log::SetEcho(bool echo) {
+    Echo() = echo;
+}
 
-LogCapture::LogCapture() : id_(Log::AddSink([this](const std::string& l) { lines_.push_back(l); })) {}
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::LogCapture()
+    : id_(Log::AddSink([this](const std::string& l) { lines_.push_back(l); })) {}
+LogCapture::~LogCapture() {
+    Log::RemoveSink(id_);
+}
 
-bool LogCapture::Contains(std::string_view line) const { return Count(line) > 0; }
+bool LogCapture::Contains(std::string_view line) const {
+    return Count(line) > 0;
+}
 
 size_t LogCapture::Count(std::string_view line) const {
     return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));

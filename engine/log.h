@@ -10,7 +10,7 @@
 namespace engine {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const std::string&)>;
 
     /// Writes one line.
@@ -24,7 +24,7 @@ public:
     /// Whether lines also go to standard error (on by default).
     static void SetEcho(bool echo);
 
-private:
+  private:
     struct Entry {
         int id;
         Sink sink;
@@ -35,7 +35,7 @@ private:
 
 /// Collects every log line while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -46,7 +46,7 @@ public:
     size_t Count(std::string_view line) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     int id_;
     std::vector<std::string> lines_;
 };

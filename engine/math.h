@@ -40,19 +40,31 @@ inline std::ostream& operator<<(std::ostream& os, Vec3 v) {
     return os << '(' << v.x << ", " << v.y << ", " << v.z << ')';
 }
 
-constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr float Clamp01(float t) { return t < 0.f ? 0.f : (t > 1.f ? 1.f : t); }
+constexpr float Clamp01(float t) {
+    return t < 0.f ? 0.f : (t > 1.f ? 1.f : t);
+}
 
-inline float Distance(Vec3 a, Vec3 b) { return (a - b).Magnitude(); }
+inline float Distance(Vec3 a, Vec3 b) {
+    return (a - b).Magnitude();
+}
 
 /// Linear interpolation; the fraction is not clamped.
-constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 /// Linear interpolation with the fraction clamped to 0..1.
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return LerpUnclamped(a, b, Clamp01(t));
+}
+constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 /// Spherical interpolation of two vectors from the origin: the direction turns through the
 /// fraction t of the angle between them and the length moves linearly; t is clamped to 0..1.

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Reachability Network::Reach() const { return override_ ? *override_ : FromSystem(); }
+Reachability Network::Reach() const {
+    return override_ ? *override_ : FromSystem();
+}
 
 Reachability Network::FromSystem() {
     namespace fs = std::filesystem;
@@ -19,7 +21,8 @@ Reachability Network::FromSystem() {
         state >> s;
         if (s == "up" || s == "unknown") {
             const bool cellular = name.rfind("wwan", 0) == 0 || name.rfind("rmnet", 0) == 0;
-            return cellular ? Reachability::ViaCarrierDataNetwork : Reachability::ViaLocalAreaNetwork;
+            return cellular ? Reachability::ViaCarrierDataNetwork
+                            : Reachability::ViaLocalAreaNetwork;
         }
     }
     return Reachability::NotReachable;

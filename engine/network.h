@@ -9,14 +9,14 @@ namespace engine {
 enum class Reachability : int32_t { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
 
 class Network {
-public:
+  public:
     Reachability Reach() const;
     void Override(std::optional<Reachability> r) { override_ = r; }
 
     /// Reads the system: a network interface other than loopback that is up.
     static Reachability FromSystem();
 
-private:
+  private:
     std::optional<Reachability> override_;
 };
 

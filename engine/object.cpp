@@ -88,8 +88,12 @@ void Transform::Position(Vec3 p) {
 
 // ---- Component ----
 
-Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+World& Component::world() const {
+    return owner_->world();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return enabled && owner_ && !owner_->IsDestroyed() && owner_->ActiveInHierarchy();
@@ -136,7 +140,8 @@ void GameObject::PropagateActivation(bool nowActive) {
 void GameObject::SetParent(GameObject* parent) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
-        if (p == this) throw std::logic_error("SetParent: '" + name_ + "' cannot become its own descendant");
+        if (p == this)
+            throw std::logic_error("SetParent: '" + name_ + "' cannot become its own descendant");
     world_.ReparentRoot(*this, parent);
 }
 
@@ -168,17 +173,23 @@ void GameObject::AddComponent(std::shared_ptr<Component> c) {
     c->owner_ = this;
     components_.push_back(c);
     c->Attach();
-    if (!world_.Building() && ActiveInHierarchy()) c->OnActivated();
+    if (world_.Building())
+        world_.heldBack_.push_back(c);  // its creation callbacks wait for the end of the build
+    else if (ActiveInHierarchy())
+        c->OnActivated();
 }
 
 void GameObject::MarkDestroyed() {
     destroyed_ = true;
-    for (const auto& ch : children_) ch->MarkDestroyed();
+    for (const auto& ch : children_)
+        ch->MarkDestroyed();
 }
 
 void GameObject::DetachAll() {
-    for (const auto& ch : children_) ch->DetachAll();
-    for (const auto& c : components_) c->Detach();
+    for (const auto& ch : children_)
+        ch->DetachAll();
+    for (const auto& c : components_)
+        c->Detach();
 }
 
 std::shared_ptr<GameObject> GameObject::RemoveChild(GameObject* child) {

@@ -27,7 +27,7 @@ struct RectData {
 /// Position and scale of an object relative to its parent. Objects on a canvas also carry
 /// RectData; their world positions are screen pixels.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 LocalPosition() const;
@@ -57,7 +57,7 @@ public:
     Transform* Parent() const;
     GameObject& Owner() const { return owner_; }
 
-private:
+  private:
     Vec3 AnchorPointInParent() const;
 
     GameObject& owner_;
@@ -71,7 +71,7 @@ private:
 
 /// Base of everything attached to an object: renderers, colliders, widgets and behaviours.
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -86,22 +86,22 @@ public:
     bool IsActiveAndEnabled() const;
     bool enabled = true;
 
-protected:
+  protected:
     // Place in the world's registry of this kind of component, if it has one.
     size_t registrySlot_ = static_cast<size_t>(-1);
 
-private:
+  private:
     friend class GameObject;
     friend class World;
-    virtual void Attach() {}   // registers with the world's systems
-    virtual void Detach() {}   // unregisters (object destroyed)
+    virtual void Attach() {}         // registers with the world's systems
+    virtual void Detach() {}         // unregisters (object destroyed)
     virtual void OnActivated() {}    // object became active in hierarchy
     virtual void OnDeactivated() {}  // object became inactive or is destroyed
     GameObject* owner_ = nullptr;
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -159,11 +159,12 @@ public:
     void GetAllInChildren(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (const auto& ch : children_) ch->GetAllInChildren<T>(out);
+        for (const auto& ch : children_)
+            ch->GetAllInChildren<T>(out);
     }
     const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     void AddComponent(std::shared_ptr<Component> c);

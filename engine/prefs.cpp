@@ -11,7 +11,9 @@ namespace engine {
 
 Preferences::Preferences(std::string folder) : folder_(std::move(folder)) {}
 
-std::string Preferences::Path() const { return folder_ + "/prefs.json"; }
+std::string Preferences::Path() const {
+    return folder_ + "/prefs.json";
+}
 
 void Preferences::SetFolder(std::string folder) {
     folder_ = std::move(folder);
@@ -23,6 +25,9 @@ bool Preferences::Parse(const std::string& text, std::map<std::string, int>& out
     if (!doc.is_object()) return false;
     for (const auto& [key, value] : doc.items()) {
         if (!value.is_number_integer()) continue;
+        // Read as signed, an unsigned number past the signed 64-bit range would wrap around.
+        constexpr auto kMax = static_cast<uint64_t>(std::numeric_limits<int>::max());
+        if (value.is_number_unsigned() && value.get<uint64_t>() > kMax) continue;
         const auto v = value.get<int64_t>();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
         out[key] = static_cast<int>(v);
@@ -38,7 +43,9 @@ void Preferences::Load() {
     if (!text) return;
     if (!Parse(*text, values_)) {
         // Keep the unreadable file for inspection; start from empty preferences.
-        const std::string aside = Path() + ".corrupt";
+        // Never overwrite an earlier kept copy.
+        std::string aside = Path() + ".corrupt";
+        for (int n = 1; FileExists(aside); ++n) aside = Path() + ".corrupt" + std::to_string(n);
         std::error_code ec;
         std::filesystem::rename(Path(), aside, ec);
         Log::Error("preferences " + Path() + " are unreadable; moved to " + aside);
@@ -48,7 +55,8 @@ void Preferences::Load() {
 
 void Preferences::Save() {
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (const auto& [k, v] : values_) doc[k] = v;
+    for (const auto& [k, v] : values_)
+        doc[k] = v;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     WriteFileAtomically(Path(), doc.dump());

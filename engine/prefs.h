@@ -7,7 +7,7 @@
 namespace engine {
 
 class Preferences {
-public:
+  public:
     /// The store lives in file "prefs.json" of the folder; it is read on first use.
     explicit Preferences(std::string folder);
 
@@ -25,7 +25,7 @@ public:
     /// False when the text is not a JSON object.
     static bool Parse(const std::string& text, std::map<std::string, int>& out);
 
-private:
+  private:
     void Load();
     void Save();
     std::string folder_;

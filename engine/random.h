@@ -10,7 +10,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
 
     void Seed(uint64_t seed);
@@ -23,7 +23,7 @@ public:
     /// Uniform point inside the unit sphere.
     Vec3 InsideUnitSphere();
 
-private:
+  private:
     // Unbiased bounded draw, identical on every standard library (unlike the distributions).
     uint32_t Below(uint32_t bound);
 

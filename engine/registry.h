@@ -9,7 +9,7 @@ namespace engine {
 
 template <class T>
 class Registry {
-public:
+  public:
     /// Adds t and returns its slot (store it for Remove).
     size_t Add(T* t) {
         items_.push_back(t);
@@ -39,7 +39,7 @@ public:
     size_t Size() const { return items_.size(); }
     T* At(size_t i) const { return items_[i]; }
 
-private:
+  private:
     std::vector<T*> items_;
     size_t holes_ = 0;
 };

@@ -34,12 +34,12 @@ using SpritePtr = std::shared_ptr<const Sprite>;
 
 /// Draws a sprite at its object's position; higher drawing orders are drawn later (on top).
 class SpriteRenderer : public Component {
-public:
+  public:
     SpritePtr sprite;
     Color color{};
     int sortingOrder = 0;
 
-private:
+  private:
     void Attach() override;
     void Detach() override;
 };

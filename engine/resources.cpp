@@ -40,7 +40,8 @@ std::vector<std::string> Resources::ListFolder(const std::string& folder,
         }
     }
     std::vector<std::string> paths;
-    for (auto& [name, path] : byName) paths.push_back(path);
+    for (auto& [name, path] : byName)
+        paths.push_back(path);
     return paths;
 }
 
@@ -82,8 +83,9 @@ void Resources::AddSprite(const std::string& folder, SpritePtr sprite) {
 void Resources::AddAudio(const std::string& folder, AudioClipPtr clip) {
     auto& list = audio_[folder];
     list.push_back(std::move(clip));
-    std::stable_sort(list.begin(), list.end(),
-                     [](const AudioClipPtr& a, const AudioClipPtr& b) { return a->name < b->name; });
+    std::stable_sort(list.begin(), list.end(), [](const AudioClipPtr& a, const AudioClipPtr& b) {
+        return a->name < b->name;
+    });
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& relativePath) const {
@@ -96,6 +98,12 @@ std::optional<std::string> Resources::LoadText(const std::string& relativePath) 
         return text;
     }
     return std::nullopt;
+}
+
+std::optional<TextAsset> Resources::LoadTextAsset(const std::string& relativePath) const {
+    auto text = LoadText(relativePath);
+    if (!text) return std::nullopt;
+    return TextAsset{fs::path(relativePath).stem().string(), std::move(*text)};
 }
 
 bool Resources::ReadPngSize(const std::string& path, int& width, int& height) {
@@ -121,7 +129,8 @@ float Resources::ReadWavLength(const std::string& path) {
     auto u32 = [&](uint32_t& v) {
         unsigned char b[4];
         if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-        v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
+            (uint32_t(b[3]) << 24);
         return true;
     };
     char tag[4];

@@ -14,8 +14,14 @@
 
 namespace engine {
 
+/// A text shipped with the game, named by its file's stem.
+struct TextAsset {
+    std::string name;
+    std::string text;
+};
+
 class Resources {
-public:
+  public:
     explicit Resources(std::vector<std::string> roots = {});
 
     void SetRoots(std::vector<std::string> roots);
@@ -27,6 +33,8 @@ public:
     const std::vector<AudioClipPtr>& LoadAudio(const std::string& folder);
     /// A text file, by its path below a root ("Tables/TaskInfo.csv").
     std::optional<std::string> LoadText(const std::string& relativePath) const;
+    /// The same as a named text asset; nothing when no root has the file.
+    std::optional<TextAsset> LoadTextAsset(const std::string& relativePath) const;
 
     /// Registers sprites made in code under a folder (tests, placeholders).
     void AddSprite(const std::string& folder, SpritePtr sprite);
@@ -38,7 +46,7 @@ public:
     /// Length in seconds of a PCM WAV file from its header; 0 when unknown.
     static float ReadWavLength(const std::string& path);
 
-private:
+  private:
     std::vector<std::string> ListFolder(const std::string& folder, const std::string& ext) const;
     std::vector<std::string> roots_;
     std::map<std::string, std::vector<SpritePtr>> sprites_;

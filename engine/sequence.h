@@ -28,7 +28,7 @@ struct WaitState {
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         World* world = nullptr;
         WaitState wait;
@@ -58,7 +58,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_ = nullptr;
 };
 
@@ -88,11 +88,11 @@ struct WaitUntil {
 /// A started sequence; used to stop it. Reads as not running once it has finished, been
 /// stopped, or died with its behaviour's object.
 class SequenceHandle {
-public:
+  public:
     SequenceHandle() = default;
     bool Running() const;
 
-private:
+  private:
     friend class Behaviour;
     struct State;
     explicit SequenceHandle(std::weak_ptr<State> s) : state_(std::move(s)) {}

@@ -15,11 +15,17 @@ float CanvasScaler::ScaleFactor(int screenWidth, int screenHeight) const {
     return std::exp2(logW + (logH - logW) * match);
 }
 
+void CanvasScaler::Attach() {
+    if (auto* canvas = gameObject().Get<Canvas>()) canvas->Refit();
+}
+
 void Canvas::Attach() {
     registrySlot_ = world().Register(this);
     Refit();
 }
-void Canvas::Detach() { world().Unregister(this, registrySlot_); }
+void Canvas::Detach() {
+    world().Unregister(this, registrySlot_);
+}
 
 void Canvas::Refit() {
     const int w = world().ScreenWidth(), h = world().ScreenHeight();
@@ -57,13 +63,15 @@ bool Graphic::ContainsScreenPoint(Vec2 p) const {
 
 void Image::SetNativeSize() {
     if (!sprite) return;
-    transform().Rect().size = {static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
+    transform().Rect().size = {static_cast<float>(sprite->width),
+                               static_cast<float>(sprite->height)};
 }
 
 void Button::Click() {
     if (!CanClick()) return;
     const auto handlers = onClick_;  // a handler may change the listeners
-    for (const auto& h : handlers) h();
+    for (const auto& h : handlers)
+        h();
 }
 
 void Toggle::SetGroup(ToggleGroup* g) {
@@ -76,7 +84,8 @@ void Toggle::IsOn(bool on) {
     if (isOn_ == on) return;
     isOn_ = on;
     const auto handlers = onValueChanged_;
-    for (const auto& h : handlers) h(on);
+    for (const auto& h : handlers)
+        h(on);
     if (on)
         if (auto* g = group_.get()) g->NotifyToggleOn(this);
 }

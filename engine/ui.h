@@ -15,22 +15,25 @@ namespace engine {
 /// Scales a canvas from its reference resolution to the screen, matching the width (0), the
 /// height (1) or a blend of the two (logarithmic, as phone engines do).
 class CanvasScaler : public Component {
-public:
+  public:
     Vec2 referenceResolution{640.f, 1136.f};
     float matchWidthOrHeight = 0.f;
 
     float ScaleFactor(int screenWidth, int screenHeight) const;
+
+  private:
+    void Attach() override;  // refits a canvas that is already on the object
 };
 
 /// The root of a user-interface tree; it covers the whole screen.
 class Canvas : public Component {
-public:
+  public:
     int sortingOrder = 0;
     float ScaleFactor() const { return scale_; }
     /// Refits the root to the screen; called when the screen size or the scaler changes.
     void Refit();
 
-private:
+  private:
     void Attach() override;
     void Detach() override;
     float scale_ = 1.f;
@@ -38,7 +41,7 @@ private:
 
 /// Something drawn on a canvas; raycastTarget graphics take touches.
 class Graphic : public Component {
-public:
+  public:
     Color color{};
     bool raycastTarget = true;
     /// Screen rectangle (left, bottom, right, top) of the object, in pixels.
@@ -49,7 +52,7 @@ public:
 enum class TextAlign : int32_t { Left, Center, Right };
 
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     int fontSize = 32;
     TextAlign align = TextAlign::Center;
@@ -57,7 +60,7 @@ public:
 };
 
 class Image : public Graphic {
-public:
+  public:
     SpritePtr sprite;
     bool preserveAspect = false;
     /// Sizes the rectangle to the sprite's pixels (one canvas unit per pixel).
@@ -66,7 +69,7 @@ public:
 
 /// A widget the player can press.
 class Selectable : public Component {
-public:
+  public:
     bool interactable = true;
     /// Acts as a finger's press and release would; nothing when not interactable or inactive.
     virtual void Click() = 0;
@@ -74,20 +77,20 @@ public:
 };
 
 class Button : public Selectable {
-public:
+  public:
     using Handler = std::function<void()>;
     void AddListener(Handler h) { onClick_.push_back(std::move(h)); }
     void RemoveAllListeners() { onClick_.clear(); }
     void Click() override;
 
-private:
+  private:
     std::vector<Handler> onClick_;
 };
 
 class ToggleGroup;
 
 class Toggle : public Selectable {
-public:
+  public:
     using Handler = std::function<void(bool)>;
     void SetGroup(ToggleGroup* g);
     ToggleGroup* Group() const { return group_.get(); }
@@ -100,7 +103,7 @@ public:
     /// A press: switches on, or off when the group allows it.
     void Click() override;
 
-private:
+  private:
     Link<ToggleGroup> group_;
     bool isOn_ = false;
     std::vector<Handler> onValueChanged_;
@@ -108,7 +111,7 @@ private:
 
 /// Keeps at most one of its toggles on.
 class ToggleGroup : public Component {
-public:
+  public:
     bool allowSwitchOff = false;
     void Register(Toggle* t);
     void Unregister(Toggle* t);
@@ -117,7 +120,7 @@ public:
     /// The live toggles of the group, in registration order.
     std::vector<Toggle*> Toggles() const;
 
-private:
+  private:
     std::vector<Link<Toggle>> toggles_;
 };
 

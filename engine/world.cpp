@@ -21,6 +21,12 @@ namespace engine {
 namespace {
 World* g_current = nullptr;
 
+// Every live world, oldest first; never destroyed, so a world in static storage may outlive it.
+std::vector<World*>& LiveWorlds() {
+    static auto* worlds = new std::vector<World*>;
+    return *worlds;
+}
+
 // Runs the body with creation callbacks held back until the outermost scope ends.
 struct BuildScope {
     int& depth;
@@ -37,7 +43,7 @@ World::World(const WorldConfig& config)
       resources_(std::make_unique<Resources>(config.resourceRoots)),
       network_(std::make_unique<Network>()) {
     prefs_ = std::make_unique<Preferences>(files_->WritableDir());
-    previousCurrent_ = g_current;
+    LiveWorlds().push_back(this);
     g_current = this;
 }
 
@@ -45,12 +51,17 @@ World::~World() {
     // Stop every sequence before any object goes, so no coroutine frame outlives what it uses.
     for (Behaviour* b : behaviours_.Items())
         if (b) b->StopAllSequences();
-    for (auto& root : roots_) root->DetachAll();
+    for (auto& root : roots_)
+        root->DetachAll();
     roots_.clear();
-    if (g_current == this) g_current = previousCurrent_;
+    // The current world passes to the newest one still alive, never to one that has gone.
+    std::erase(LiveWorlds(), this);
+    if (g_current == this) g_current = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 // ---- objects ----
 
@@ -68,7 +79,9 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     return ref;
 }
 
-void World::AttachRoot(std::shared_ptr<GameObject> root) { roots_.push_back(std::move(root)); }
+void World::AttachRoot(std::shared_ptr<GameObject> root) {
+    roots_.push_back(std::move(root));
+}
 
 GameObject& World::Instantiate(const Template& tpl, GameObject* parent) {
     if (!tpl) throw std::logic_error("Instantiate: template '" + tpl.name + "' has no builder");
@@ -78,7 +91,7 @@ GameObject& World::Instantiate(const Template& tpl, GameObject* parent) {
         obj = &CreateObject(tpl.name, parent);
         tpl.build(*obj);
     }
-    if (!Building() && obj->ActiveInHierarchy()) ActivateTree(*obj);
+    if (!Building()) ActivateHeldBack();
     return *obj;
 }
 
@@ -91,21 +104,20 @@ GameObject& World::Instantiate(const Template& tpl, Vec3 position, GameObject* p
         tpl.build(*obj);
         obj->transform().Position(position);
     }
-    if (!Building() && obj->ActiveInHierarchy()) ActivateTree(*obj);
+    if (!Building()) ActivateHeldBack();
     return *obj;
 }
 
-void World::ActivateTree(GameObject& root) {
-    if (root.IsDestroyed() || !root.ActiveInHierarchy()) return;
-    auto keep = root.shared_from_this();
-    const auto components = root.components_;
-    for (const auto& c : components) {
-        if (root.IsDestroyed() || !root.ActiveInHierarchy()) return;
-        c->OnActivated();
+void World::ActivateHeldBack() {
+    // Every component added during the build, the clone's and any made elsewhere (a singleton
+    // created on first use, another template filled in), in creation order. A callback that
+    // builds a template activates that one itself.
+    const auto held = std::move(heldBack_);
+    heldBack_.clear();
+    for (const auto& weak : held) {
+        const auto c = weak.lock();
+        if (c && !c->owner_->IsDestroyed() && c->owner_->ActiveInHierarchy()) c->OnActivated();
     }
-    const auto children = root.children_;
-    for (const auto& ch : children)
-        if (ch->ActiveSelf()) ActivateTree(*ch);
 }
 
 void World::ReparentRoot(GameObject& object, GameObject* newParent) {
@@ -141,7 +153,8 @@ void World::DestroyNow(GameObject& object) {
         // Disable callbacks while the object is still in the tree.
         std::vector<Component*> comps;
         object.GetAllInChildren<Component>(comps);
-        for (Component* c : comps) c->OnDeactivated();
+        for (Component* c : comps)
+            c->OnDeactivated();
     }
     object.DetachAll();
     if (GameObject* parent = object.parent_) {
@@ -375,10 +388,12 @@ Selectable* World::SelectableAt(Vec2 p) const {
                 auto* g = dynamic_cast<const Graphic*>(c.get());
                 if (g && g->enabled && g->raycastTarget && g->ContainsScreenPoint(p)) top = g;
             }
-            for (const auto& ch : o.Children()) Run(*ch, p, top);
+            for (const auto& ch : o.Children())
+                Run(*ch, p, top);
         }
     };
-    for (Canvas* c : canvases) Walk::Run(c->gameObject(), p, top);
+    for (Canvas* c : canvases)
+        Walk::Run(c->gameObject(), p, top);
     if (!top) return nullptr;
     for (GameObject* o = &top->gameObject(); o; o = o->Parent())
         if (auto* s = o->Get<Selectable>(); s && s->enabled) return s;
@@ -395,11 +410,13 @@ void World::Quit() {
         Behaviour* b = behaviours_.At(i);
         if (b && b->HasAwoken() && !b->gameObject().IsDestroyed()) b->OnApplicationQuit();
     }
-    for (auto& hook : quitHooks_) hook();
+    for (auto& hook : quitHooks_)
+        hook();
 }
 
 bool World::AnythingMoving() const {
-    if (!pendingDestroy_.empty() || !pendingScene_.empty() || files_->HasPendingReads()) return true;
+    if (!pendingDestroy_.empty() || !pendingScene_.empty() || files_->HasPendingReads())
+        return true;
     for (Behaviour* b : behaviours_.Items())
         if (b && b->RunningSequenceCount() > 0) return true;
     for (AnimationPlayer* a : animators_.Items())
@@ -412,5 +429,7 @@ bool World::AnythingMoving() const {
 }  // namespace engine
 
 namespace engine {
-void World::QueueStart(Behaviour* b) { pendingStart_.push_back(LinkTo(b)); }
+void World::QueueStart(Behaviour* b) {
+    pendingStart_.push_back(LinkTo(b));
+}
 }  // namespace engine

@@ -56,15 +56,15 @@ struct Template {
 
 struct WorldConfig {
     uint64_t seed = 1;
-    std::string writableDir;  // empty: the user's data folder (see FileSystem)
-    std::string readOnlyDir;  // shipped data
+    std::string writableDir;                 // empty: the user's data folder (see FileSystem)
+    std::string readOnlyDir;                 // shipped data
     std::vector<std::string> resourceRoots;  // packaged resource folders, first wins
     int screenWidth = 1080;
     int screenHeight = 1920;
 };
 
 class World {
-public:
+  public:
     explicit World(const WorldConfig& config = {});
     ~World();
     World(const World&) = delete;
@@ -165,7 +165,7 @@ public:
     /// The widget pressed by the current touch, if any (for the pressed look).
     Selectable* PressedSelectable() const { return pressed_.get(); }
 
-private:
+  private:
     void RunStarts();
     void RunUpdates();
     void AdvanceSystems();
@@ -174,7 +174,7 @@ private:
     void EndOfFrame();
     void DestroyNow(GameObject& object);
     void DestroyRoots(bool keepPersistent);
-    void ActivateTree(GameObject& root);
+    void ActivateHeldBack();
     void CompactRegistries();
     void AttachRoot(std::shared_ptr<GameObject> root);
 
@@ -194,6 +194,7 @@ private:
     std::vector<std::weak_ptr<GameObject>> persistent_;
     std::vector<std::weak_ptr<GameObject>> pendingDestroy_;
     std::vector<Link<Behaviour>> pendingStart_;
+    std::vector<std::weak_ptr<Component>> heldBack_;  // added while a template was being built
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;
@@ -212,7 +213,6 @@ private:
     std::unique_ptr<FileSystem> files_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Network> network_;
-    World* previousCurrent_ = nullptr;
 };
 
 }  // namespace engine

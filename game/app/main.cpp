@@ -16,10 +16,12 @@ namespace {
 constexpr int kCols = 7;
 constexpr int kRows = 9;
 
-engine::Vec3 CellPosition(int x, int y) { return {x * 1.1f - 3.f, 4.f - y * 1.15f, 0.f}; }
+engine::Vec3 CellPosition(int x, int y) {
+    return {x * 1.1f - 3.f, 4.f - y * 1.15f, 0.f};
+}
 
 class TapReporter : public engine::Behaviour {
-public:
+  public:
     int taps = 0;
     void Update() override {
         auto touch = world().input().TouchBegan();
@@ -33,7 +35,7 @@ public:
     }
     void Start() override { StartSequence(Ticker()); }
 
-private:
+  private:
     engine::Sequence Ticker() {
         for (int i = 1; i <= 3; ++i) {
             co_await engine::WaitSeconds{0.5f};
@@ -68,9 +70,10 @@ int main() {
         loop.RunFrames(10);
     }
     loop.RunSeconds(1.5);
-    std::printf("headless loop: %lld frames at 1/60 s, %.2f s of game time, %d taps reached the "
-                "board of %dx%d cells\n",
-                world.time().frameCount, world.time().time, reporter.taps, kCols, kRows);
+    std::printf(
+        "headless loop: %lld frames at 1/60 s, %.2f s of game time, %d taps reached the "
+        "board of %dx%d cells\n",
+        world.time().frameCount, world.time().time, reporter.taps, kCols, kRows);
     std::printf("(the game scene is not assembled yet; this is the engine's demo scene)\n");
     return 0;
 }

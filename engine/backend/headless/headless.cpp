@@ -7,8 +7,12 @@ namespace engine {
 HeadlessBackend::HeadlessBackend(World& world, float frameTime)
     : world_(world), frameTime_(frameTime) {}
 
-void HeadlessBackend::ScheduleTouchDown(long long frame, Vec2 p) { script_[frame].downs.push_back(p); }
-void HeadlessBackend::ScheduleTouchUp(long long frame, Vec2 p) { script_[frame].ups.push_back(p); }
+void HeadlessBackend::ScheduleTouchDown(long long frame, Vec2 p) {
+    script_[frame].downs.push_back(p);
+}
+void HeadlessBackend::ScheduleTouchUp(long long frame, Vec2 p) {
+    script_[frame].ups.push_back(p);
+}
 void HeadlessBackend::ScheduleKey(long long frame, const std::string& key) {
     script_[frame].keys.push_back(key);
 }
@@ -17,9 +21,15 @@ void HeadlessBackend::Tap(Vec2 p) {
     ScheduleTouchDown(NextFrame(), p);
     ScheduleTouchUp(NextFrame() + 1, p);
 }
-void HeadlessBackend::TouchDown(Vec2 p) { ScheduleTouchDown(NextFrame(), p); }
-void HeadlessBackend::TouchUp(Vec2 p) { ScheduleTouchUp(NextFrame(), p); }
-void HeadlessBackend::Key(const std::string& key) { ScheduleKey(NextFrame(), key); }
+void HeadlessBackend::TouchDown(Vec2 p) {
+    ScheduleTouchDown(NextFrame(), p);
+}
+void HeadlessBackend::TouchUp(Vec2 p) {
+    ScheduleTouchUp(NextFrame(), p);
+}
+void HeadlessBackend::Key(const std::string& key) {
+    ScheduleKey(NextFrame(), key);
+}
 
 bool HeadlessBackend::Step() {
     if (world_.QuitRequested()) return false;
@@ -27,9 +37,12 @@ bool HeadlessBackend::Step() {
     if (auto it = script_.find(frame); it != script_.end()) {
         Input& in = world_.input();
         // Only one primary touch per frame: the last one scheduled counts.
-        for (const Vec2& p : it->second.downs) in.BeginTouch(p);
-        for (const Vec2& p : it->second.ups) in.EndTouch(p);
-        for (const auto& k : it->second.keys) in.PressKey(k);
+        for (const Vec2& p : it->second.downs)
+            in.BeginTouch(p);
+        for (const Vec2& p : it->second.ups)
+            in.EndTouch(p);
+        for (const auto& k : it->second.keys)
+            in.PressKey(k);
         script_.erase(it);
     }
     world_.Step(frameTime_);

@@ -12,7 +12,7 @@
 namespace engine {
 
 class HeadlessBackend {
-public:
+  public:
     explicit HeadlessBackend(World& world, float frameTime = 1.f / 60.f);
 
     World& world() { return world_; }
@@ -33,6 +33,9 @@ public:
     void ScheduleTouchUp(long long frame, Vec2 p);
     void ScheduleKey(long long frame, const std::string& key);
 
+    /// Whether scripted input is still waiting for its frame.
+    bool HasPendingInput() const { return !script_.empty(); }
+
     /// Runs one frame; false once the application has quit.
     bool Step();
     /// Runs n frames (fewer if the application quits).
@@ -43,7 +46,7 @@ public:
     /// Returns whether it held.
     bool RunUntil(const std::function<bool()>& condition, long long maxFrames);
 
-private:
+  private:
     struct FrameInput {
         std::vector<Vec2> downs;
         std::vector<Vec2> ups;
