@@ -1,0 +1,216 @@
+// The board: the grid of tiles and everything the board operations share (work lists, counters
+// and flags), set-up and refill, taps and the group search, merging and upgrades, connected
+// pictures, hints, skills and the board's task checks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "game/core/singleton.h"
+#include "game/core/vocabulary.h"
+
+class SoilItemData;
+
+using SoilLink = engine::Link<SoilItemData>;
+
+struct SoilPrefabs {
+    SoilType type = SoilType::NULL_;
+    engine::Template prefab;
+};
+
+/// Tile links indexed [x, y]; cell (x, y) is element x * yRow + y of the storage.
+class SoilGrid {
+  public:
+    void Allocate(int32_t cols, int32_t rows) {
+        cols_ = cols > 0 ? cols : 0;
+        rows_ = rows > 0 ? rows : 0;
+        cells_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_), SoilLink{});
+    }
+    bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < cols_ && y < rows_; }
+    /// The tile of a cell inside the grid (none outside it).
+    SoilItemData* At(int32_t x, int32_t y) const {
+        return Inside(x, y) ? cells_[Index(x, y)].get() : nullptr;
+    }
+    SoilLink LinkAt(int32_t x, int32_t y) const {
+        return Inside(x, y) ? cells_[Index(x, y)] : SoilLink{};
+    }
+    void Set(int32_t x, int32_t y, SoilLink tile) {
+        if (Inside(x, y)) cells_[Index(x, y)] = std::move(tile);
+    }
+    int32_t Cols() const { return cols_; }
+    int32_t Rows() const { return rows_; }
+
+  private:
+    size_t Index(int32_t x, int32_t y) const {
+        return static_cast<size_t>(x) * static_cast<size_t>(rows_) + static_cast<size_t>(y);
+    }
+    int32_t cols_ = 0;
+    int32_t rows_ = 0;
+    std::vector<SoilLink> cells_;
+};
+
+class EliminateManager : public SingletonMono<EliminateManager> {
+  public:
+    static constexpr const char* kTypeName = "EliminateManager";
+
+    int32_t xCol = 7;
+    int32_t yRow = 9;
+    float fillTime = 0.1f;
+    std::vector<SoilPrefabs> arrSoilPrefabs;
+    SoilGrid arrSoil;
+    std::map<SoilType, engine::Template> dictSoilPrefab;
+    SoilLink hitSoil;
+    std::vector<SoilLink> matchRowEquip;
+    std::vector<SoilLink> matchColEquip;
+    std::vector<SoilLink> finishmachingEquips;
+    std::vector<SoilLink> matchTenClassEquip;
+    std::vector<SoilLink> matchFilled;
+    bool isFill = false;
+    int32_t minEquipIndex = 0;
+    int32_t maxEquipIndex = 0;
+    int32_t clearSoilNumber = 0;
+    int32_t addEquipIndex = 0;
+    int32_t cureentEquipIndex = 0;
+    float equipTime = 0.2f;
+    bool isPlayEquipAni = false;
+    engine::Link<engine::GameObject> levelTextPref;
+    bool isCoalesce = false;
+    bool isUsingSkills = false;
+    int32_t skillIndex = 0;
+    SoilLink pressedSoil;
+    SoilLink enteredSoil;
+    int32_t guidanceIndex = 0;
+    int32_t whiteSoilNumber = 0;
+    std::map<std::string, engine::SpritePtr> dictBrownSprite;
+    std::map<std::string, engine::SpritePtr> dicGreen_LightSprite;
+    std::map<std::string, engine::SpritePtr> dicGreen_BottleSprite;
+    std::map<std::string, engine::SpritePtr> dicYellowSprite;
+    std::map<std::string, engine::SpritePtr> dicWhiteSprite;
+
+    void Awake() override;
+    /// The per-frame touch poll: a touch that begins while the game is not paused runs the tap
+    /// and then the skill pick, in the same frame.
+    void Update() override;
+
+    engine::Vec3 CorrectPosition(int32_t x, int32_t y) const;
+
+    // ---- set-up and refill ----
+    void Init();
+    void CreatEmpty();
+    SoilItemData* CreatNewSoil(int32_t x, int32_t y, SoilType type);
+    std::vector<engine::SpritePtr> LoadSoilSprite(const std::string& path);
+    void StartFill();
+    engine::Sequence AllFill();
+    bool Fill();
+    bool ClearAllMatchSoil();
+    /// Switch the hit box of every tile with a colour behaviour on (off); placeholders are skipped.
+    void OpenAllCollider();
+    void CloseAllCollider();
+    void ClearAllSoil();
+    void SaveFillListData();
+
+    // ---- tap and group search ----
+    void RayHitEquipPoint();
+    void HitAffter();
+    std::vector<SoilLink>* MathSoil(SoilItemData* equip, int32_t newX, int32_t newY);
+    void RowMath(SoilItemData* soil, int32_t newX, int32_t newY);
+    void ColMath(SoilItemData* soil, int32_t newX, int32_t newY);
+    void T_and_L_RowLookFor(SoilItemData* soil, int32_t newX, int32_t newY);
+    void T_and_L_ColLookFor(SoilItemData* soil, int32_t newX, int32_t newY);
+    bool ClearSoil(int32_t x, int32_t y);
+    /// World position of the tapped tile; the board's position when there is none.
+    engine::Vec3 GetHitSoil() const;
+    void ClearHitSoil() { hitSoil.reset(); }
+
+    // ---- merge and upgrade ----
+    void EquipmentRating();
+    void ChangeEquipSprite();
+    engine::Sequence UpdateEquipClass();
+    /// Match-size bonus of a group of n tiles.
+    static int32_t SizeBonus(size_t n);
+
+    // ---- connected pictures and game-over test ----
+    void DetectionSoilCoalesce();
+    bool GameOverDetection() const;
+
+    // ---- hints ----
+    void GetTenSoilTipGradualChange();
+    void PlayTenSoilTipGradualChange();
+    void StopTenSoilTipGradualChange();
+    bool IsExistSoilByColortype(ColorType color) const;
+
+    // ---- skills ----
+    void SkillsToChoose();
+    bool UserSkill();
+    bool Skill_Hammer(SoilItemData* enteredSoil);
+    bool Skill_Color(SoilItemData* enteredSoil, SoilItemData* pressedSoil);
+    bool Skill_Move(SoilItemData* enteredSoil, SoilItemData* pressedSoil);
+    static bool IsFriend(const SoilItemData* soil01, const SoilItemData* soil02);
+    void ClearSoilInfo();
+
+    // ---- task checks ----
+    void TenEquipDetection();
+    void OtherEquipDetection();
+    void ContinuousClearDetection();
+    void ContinousClearScore();
+    void ContinousClearNumber();
+    void ContinousAllTask();
+
+    /// Whether a refill or an upgrade sequence of the board is running.
+    bool IsBusy() const;
+
+    bool IsFill() const { return isFill; }
+    void IsFill(bool v) { isFill = v; }
+    bool IsCoalesce() const { return isCoalesce; }
+    void IsCoalesce(bool v) { isCoalesce = v; }
+    bool IsUsingSkills() const { return isUsingSkills; }
+    void IsUsingSkills(bool v) { isUsingSkills = v; }
+    int32_t SkillIndex() const { return skillIndex; }
+    void SkillIndex(int32_t v) { skillIndex = v; }
+    bool IsPlayEquipAni() const { return isPlayEquipAni; }
+    int32_t ClearNumber() const { return clearSoilNumber; }
+    void ClearNumber(int32_t v) { clearSoilNumber = v; }
+    int32_t GuidanceIndex() const { return guidanceIndex; }
+    int32_t WhiteSoilNumber() const { return whiteSoilNumber; }
+    void WhiteSoilNumber(int32_t v) { whiteSoilNumber = v; }
+
+  private:
+    // Stops the board's own sequences and forgets the move in progress (a restart mid-move).
+    void AbortMoveInProgress();
+    // One-dimensional walk from a tile; calls reached(tile) for each tile before the stop.
+    template <class F>
+    void Walk(SoilItemData* from, int32_t dx, int32_t dy, F reached) const;
+    bool Joins(const SoilItemData* a, const SoilItemData* b) const;
+    // List membership marks of the group search, by cell, so that each test is constant time.
+    // A run (the stretch of joining tiles along a row or a column) walked once in a search
+    // adds nothing when walked again: every tile of it is then in a list already. The walked
+    // marks let the search skip those repeats, so no run is walked twice.
+    struct SearchMarks {
+        std::vector<uint32_t> row, col, group, rowWalked, colWalked;
+        uint32_t rowStamp = 1, colStamp = 1, groupStamp = 1, searchStamp = 1;
+    };
+    size_t CellIndex(const SoilItemData* t) const;
+    bool InRow(const SoilItemData* t) const;
+    bool InCol(const SoilItemData* t) const;
+    bool InGroup(const SoilItemData* t) const;
+    void AddRow(SoilItemData* t);
+    void AddCol(SoilItemData* t);
+    void AddGroup(SoilItemData* t);
+    void EmptyRow();
+    void EmptyCol();
+    void EmptyGroup();
+    void WidenRowFirst();
+    void WidenColFirst();
+    void RowRound();
+    void ColRound();
+    std::map<std::string, engine::SpritePtr>* PictureMapOf(ColorType color);
+
+    SearchMarks marks_;
+    engine::SequenceHandle fillSequence_;
+    engine::SequenceHandle upgradeSequence_;
+};

@@ -1,0 +1,51 @@
+#include "game/board/game_controller.h"
+
+#include "engine/log.h"
+#include "engine/world.h"
+#include "game/board/eliminate_manager.h"
+#include "game/player/player_info.h"
+#include "game/services/audio_manager.h"
+#include "game/ui/ui_mangger.h"
+
+void GameController::Start() {
+    world().time().targetFrameRate = 60;
+    isGameOver = true;
+    AudioManager::Instance()->PlayBGAudio("BG");
+}
+
+void GameController::OnStartGame() {
+    if (isGameOver) return;
+    UIMangger::Instance()->OnPlayGameCtntrollerPanel();
+    playerInfo::Instance()->Init();
+    EliminateManager::Instance()->Init();
+}
+
+void GameController::ResetData() {
+    isGameOver = false;
+    auto* board = EliminateManager::Instance();
+    UIMangger::Instance()->OnRmrematchGameControllerPanel();
+    playerInfo::Instance()->ResetData();
+    board->ClearAllSoil();
+    board->Init();
+    UIMangger::Instance()->UIDataReset();
+    board->hitSoil.reset();
+    board->pressedSoil.reset();
+    board->enteredSoil.reset();
+}
+
+void GameController::OnEndGame() {
+    auto* board = EliminateManager::Instance();
+    auto* player = playerInfo::Instance();
+    isGameOver = board->GameOverDetection() && !player->isExistSkill();
+    if (isGameOver) {
+        AudioManager::Instance()->PlayTipAudio("失败");
+        UIMangger::Instance()->OnGameOverControllerPanel();
+        engine::Log::Write("游戏结束");
+        board->CloseAllCollider();
+        return;
+    }
+    if (player->isExistSkill() && board->GameOverDetection())
+        UIMangger::Instance()->ShowPanelMask();
+    else
+        UIMangger::Instance()->HidePanelMask();
+}

@@ -1,0 +1,384 @@
+#include "game/player/player_info.h"
+
+#include <filesystem>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "game/board/eliminate_manager.h"
+#include "game/board/soil_item.h"
+#include "game/config/config_manager.h"
+#include "game/config/csv_table.h"
+#include "game/events/event_manager.h"
+#include "game/player/const_manager.h"
+#include "game/services/debug_manager.h"
+#include "game/ui/panel_buttom.h"
+#include "game/ui/ui_mangger.h"
+
+namespace {
+
+void Debug(const std::string& line) {
+    DebugManager::Instance()->MyDebug(line);
+}
+
+// A free name next to the file for keeping a broken copy: "X.broken", "X.broken1", ...
+std::string AsideName(const std::string& path) {
+    std::string candidate = path + ".broken";
+    for (int n = 1; engine::FileExists(candidate); ++n)
+        candidate = path + ".broken" + std::to_string(n);
+    return candidate;
+}
+
+}  // namespace
+
+void playerInfo::Start() {
+    LoadPlayerList();
+    LoadTanskList();
+    LoadOneEquipList();
+    LoadOtherEquipList();
+    CompoundOneEquipNumber();
+}
+
+// ---- game start and scoring ----
+
+void playerInfo::Init() {
+    CompoundOtherEquipNumber();
+    EliminateManager::Instance()->WhiteSoilNumber(0);
+    stepNumber = 0;
+    scoreNumber = 0;
+    const Player& p = GetPlayerData();
+    hammerNumber = p.hammerNumber;
+    colorNumber = p.colorNumber;
+    moveNumber = p.moveNumber;
+    equipMaxLevel = p.equipMaxLevel;
+    RaiseSkillNumbers();
+    EventManager::Instance()->OnTriggerEventSetStepNumberText(stepNumber);
+    EventManager::Instance()->OnTriggerEventSetCurrentScoreMenu(scoreNumber);
+}
+
+void playerInfo::ResetData() {
+    EliminateManager::Instance()->WhiteSoilNumber(0);
+    stepNumber = 0;
+    scoreNumber = 0;
+    const Player& p = GetPlayerData();
+    hammerNumber = p.hammerNumber;
+    colorNumber = p.colorNumber;
+    moveNumber = p.moveNumber;
+    equipMaxLevel = p.equipMaxLevel;
+    CompoundOneEquipNumber();
+    CompoundOtherEquipNumber();
+    EventManager::Instance()->OnTriggerEventSetStepNumberText(stepNumber);
+    EventManager::Instance()->OnTriggerEventSetCurrentScoreMenu(scoreNumber);
+    RaiseSkillNumbers();
+}
+
+void playerInfo::AddStepNumber() {
+    stepNumber += 1;
+    EventManager::Instance()->OnTriggerEventSetStepNumberText(stepNumber);
+}
+
+void playerInfo::AddScoreNumber() {
+    scoreNumber += ConstManager::DefultAddScore;
+    EventManager::Instance()->OnTriggerEventSetCurrentScoreMenu(scoreNumber);
+}
+
+void playerInfo::RaiseSkillNumbers() {
+    EventManager::Instance()->OnTriggerEventSetSkillNumberData(
+        std::to_string(hammerNumber), std::to_string(colorNumber), std::to_string(moveNumber));
+}
+
+// ---- saved documents ----
+
+std::string playerInfo::DataPath(const std::string& fileName) const {
+    return world().files().WritableDir() + "/" + fileName;
+}
+
+template <class Doc>
+void playerInfo::SaveObjectToJsonFile(const Doc& obj, const std::string& fileName) {
+    const std::string path = DataPath(fileName);
+    Debug("json路径：" + path);
+    if (!world().files().EnsureWritableDir()) return;
+    engine::WriteFileAtomically(path, save::Serialize(obj));
+}
+
+template <class Doc>
+std::optional<Doc> playerInfo::LoadObjectFormJsonField(const std::string& fileName) {
+    const std::string path = DataPath(fileName);
+    Debug("Json路径：" + path);
+    const auto text = engine::ReadWholeFile(path);
+    if (!text) return std::nullopt;
+    Doc doc;
+    std::string reason;
+    switch (save::Parse(*text, doc, reason)) {
+        case save::ReadStatus::Ok:
+            return doc;
+        case save::ReadStatus::Absent:
+            return std::nullopt;
+        case save::ReadStatus::Invalid:
+            break;
+    }
+    // Never lose what a player earned: keep the unreadable file beside the new one.
+    const std::string aside = AsideName(path);
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    engine::Log::Write("save file " + path + " is not a valid document (" + reason + "); " +
+                       (ec ? "could not move it aside: " + ec.message() : "kept as " + aside) +
+                       "; starting from the defaults");
+    return std::nullopt;
+}
+
+void playerInfo::LoadPlayerList() {
+    if (auto doc = LoadObjectFormJsonField<PlayerList>(PlayerList::kFileName)) {
+        playerList = std::move(*doc);
+        return;
+    }
+    playerList = {};
+    AddDefusePlayerInfo();
+}
+
+void playerInfo::LoadTanskList() {
+    if (auto doc = LoadObjectFormJsonField<TanskList>(TanskList::kFileName)) {
+        tanskList = std::move(*doc);
+        return;
+    }
+    tanskList = {};
+    AddDefuseTansk();
+}
+
+void playerInfo::LoadOneEquipList() {
+    if (auto doc = LoadObjectFormJsonField<OneEquipList>(OneEquipList::kFileName)) {
+        oneEquipList = std::move(*doc);
+        return;
+    }
+    oneEquipList = {};
+    AddDefuseOneEquip();
+}
+
+void playerInfo::LoadOtherEquipList() {
+    if (auto doc = LoadObjectFormJsonField<OtherEquipList>(OtherEquipList::kFileName)) {
+        otherEquipList = std::move(*doc);
+        return;
+    }
+    otherEquipList = {};
+    AddDefuseOtherEquip();
+}
+
+void playerInfo::AddDefusePlayerInfo() {
+    player =
+        Player{10, ConstManager::HammerNumber, ConstManager::ColorNumber, ConstManager::MoveNumber};
+    playerList.data.push_back(player);
+    SavePlayerList();
+}
+
+void playerInfo::AddDefuseTansk() {
+    for (const auto& row : ConfigManager::Instance()->GetAllTaskInfoData())
+        tanskList.data.push_back(Task{row->ID(), false, false});
+    SaveTanskList();
+    Debug("任务json数量为：" + std::to_string(tanskList.data.size()));
+}
+
+void playerInfo::AddDefuseOneEquip() {
+    const auto rows = ConfigManager::Instance()->GetAllEquipInfoData();
+    if (!rows.empty())
+        oneEquipList.data.push_back(
+            OneEquip{rows[0]->ID(), rows[0]->EquipName(), rows[0]->EquipIcon()});
+    SaveOneEquipList();
+}
+
+void playerInfo::AddDefuseOtherEquip() {
+    const auto rows = ConfigManager::Instance()->GetAllEquipInfoData();
+    for (size_t k = 1; k < rows.size(); ++k) {
+        OtherEquip rec{rows[k]->ID(), rows[k]->EquipName(), {}};
+        // Levels Two to Eleven start with their first skin unlocked and selected.
+        const bool firstOpen = k <= 10;
+        bool first = true;
+        for (auto& icon : config::Split(rows[k]->EquipIcon(), '|')) {
+            const bool on = firstOpen && first;
+            rec.otherEquipStruct.push_back(OtherEquipStruct{std::move(icon), on, on});
+            first = false;
+        }
+        otherEquipList.data.push_back(std::move(rec));
+    }
+    SaveOtherEquipList();
+}
+
+Player& playerInfo::GetPlayerData() {
+    return playerList.data.empty() ? player : playerList.data.front();
+}
+
+OneEquip* playerInfo::GetOneEquipByEquipID(int32_t equipID) {
+    for (auto& e : oneEquipList.data)
+        if (e.equipID == equipID) return &e;
+    return nullptr;
+}
+
+OtherEquip* playerInfo::GetOtherEquipByEquipID(int32_t equipID) {
+    for (auto& e : otherEquipList.data)
+        if (e.equipID == equipID) return &e;
+    return nullptr;
+}
+
+void playerInfo::ChangeTaskDataByTaskID(int32_t taskID, bool isOn, bool isOK) {
+    for (auto& t : tanskList.data) {
+        if (t.tanskID != taskID) continue;
+        t.isAchieveTansk = isOn;
+        t.isOK = isOK;
+    }
+    SaveTanskList();
+}
+
+void playerInfo::ChangeOneEquipJsonData(int32_t equipID, const std::string& iconStr) {
+    for (auto& e : oneEquipList.data)
+        if (e.equipID == equipID) e.equipIcon += "&" + iconStr;
+    SaveOneEquipList();
+}
+
+void playerInfo::ChangeOtherEquipJsonDataToOpen(int32_t equipID, const std::string& iconStr) {
+    bool changed = false;
+    for (auto& e : otherEquipList.data) {
+        if (e.equipID != equipID) continue;
+        for (auto& s : e.otherEquipStruct) {
+            if (s.equipIcon != iconStr) continue;
+            s.isOpen = true;
+            changed = true;
+            break;
+        }
+    }
+    if (changed) SaveOtherEquipList();
+}
+
+void playerInfo::ChangeOtherEquipJsonDataToMask(int32_t equipID, const std::string& iconStr) {
+    for (auto& e : otherEquipList.data) {
+        if (e.equipID != equipID) continue;
+        for (auto& s : e.otherEquipStruct)
+            s.isMask = s.equipIcon == iconStr;
+    }
+    SaveOtherEquipList();
+}
+
+// ---- task conditions and settlement ----
+
+bool playerInfo::CompoundOtherEquipByNumber(
+    const std::vector<engine::Link<SoilItemData>>& matchFilled, int32_t number,
+    int32_t level) const {
+    int32_t count = 0;
+    for (const auto& link : matchFilled) {
+        const SoilItemData* tile = link.get();
+        const SoilItemColor* color = tile ? tile->SoilItemColorCommponent() : nullptr;
+        if (color && ToInt(color->EquipColor()) + 1 == level) ++count;
+    }
+    return count == number;
+}
+
+bool playerInfo::ContinuousClearByNum(
+    const std::vector<engine::Link<SoilItemData>>& finishmachingEquips, int32_t /*time*/,
+    int32_t number) const {
+    return static_cast<int32_t>(finishmachingEquips.size()) == number;
+}
+
+void playerInfo::TaskCloseAnAccount() {
+    const auto rows = ConfigManager::Instance()->GetAllTaskInfoData();
+    // Records and rows pair by position; a file made under a shorter or longer table pairs
+    // only as far as both go.
+    const size_t count = std::min(rows.size(), tanskList.data.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Task& record = tanskList.data[i];
+        if (!record.isAchieveTansk || record.isOK) continue;
+        const TaskInfoCfg& row = *rows[i];
+        if (row.CompoundEquipLevel() != 0) {
+            Player& stored = GetPlayerData();
+            if (row.ID() <= 1010) {
+                stored.equipMaxLevel = row.UnlockLevelEquip() - 1;
+            } else {
+                stored.hammerNumber += row.SkillHammerNumber();
+                stored.colorNumber += row.SkillColorNumber();
+                stored.moveNumber += row.SkillMoveNumber();
+            }
+        } else if (row.ContinuousNumber() != 0) {
+            ChangeOneEquipJsonData(row.UnlockSkinID(), row.ChickenSkinIcon());
+        } else if (row.TargetScore() != 0 || row.ClearNum() != 0) {
+            ChangeOtherEquipJsonDataToOpen(row.UnlockSkinID(), row.EquipSkinIcon());
+        } else {
+            continue;  // nothing selects a reward: it stays achieved and unsettled
+        }
+        ChangeTaskDataByTaskID(row.ID(), true, true);
+    }
+    SavePlayerList();
+}
+
+void playerInfo::CompoundOneEquipNumber() {
+    arrOneSprite.clear();
+    const auto& folder = world().resources().LoadSprites("1");
+    const OneEquip* record = GetOneEquipByEquipID(ConstManager::EquipStartIndex);
+    if (!record) return;
+    for (const auto& name : config::Split(record->equipIcon, '&')) {
+        for (const auto& sprite : folder) {
+            if (sprite->name != name) continue;
+            if (std::find(arrOneSprite.begin(), arrOneSprite.end(), sprite) == arrOneSprite.end())
+                arrOneSprite.push_back(sprite);
+        }
+    }
+}
+
+void playerInfo::CompoundOtherEquipNumber() {
+    arrOtherSprite.clear();
+    if (auto doc = LoadObjectFormJsonField<OtherEquipList>(OtherEquipList::kFileName))
+        arrOtherSprite = std::move(doc->data);
+}
+
+// ---- skills ----
+
+namespace {
+
+PanelButtom* SkillBar() {
+    return UIMangger::Instance()->panelButton.get();
+}
+
+}  // namespace
+
+void playerInfo::AddHammerNumber(int32_t num) {
+    if (auto* bar = SkillBar()) bar->OpenHammerInteractable();
+    hammerNumber = std::min(hammerNumber + num, 999);
+    RaiseSkillNumbers();
+}
+
+void playerInfo::AddColorNumber(int32_t num) {
+    colorNumber += num;
+    if (auto* bar = SkillBar()) bar->OpenColorInteractable();
+    if (colorNumber >= 999) colorNumber = 999;
+    RaiseSkillNumbers();
+}
+
+void playerInfo::AddMoveNumber(int32_t num) {
+    if (auto* bar = SkillBar()) bar->OpenMoveInteractable();
+    moveNumber = std::min(moveNumber + num, 999);
+    RaiseSkillNumbers();
+}
+
+void playerInfo::ReduceHammerNumber(int32_t num) {
+    hammerNumber -= num;
+    if (hammerNumber <= 0) {
+        if (auto* bar = SkillBar()) bar->CloseHammerInteractable();
+        hammerNumber = 0;
+    }
+    RaiseSkillNumbers();
+}
+
+void playerInfo::ReduceColorNumber(int32_t num) {
+    colorNumber -= num;
+    if (colorNumber <= 0) {
+        if (auto* bar = SkillBar()) bar->CloseColorInteractable();
+        colorNumber = 0;
+    }
+    RaiseSkillNumbers();
+}
+
+void playerInfo::ReduceMoveNumber(int32_t num) {
+    moveNumber -= num;
+    if (moveNumber <= 0) {
+        if (auto* bar = SkillBar()) bar->CloseMoveInteractable();
+        moveNumber = 0;
+    }
+    RaiseSkillNumbers();
+}

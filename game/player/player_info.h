@@ -1,0 +1,139 @@
+// The player state: the counters of the game in progress, the four saved documents and the
+// picture lists built from them, and the settlement of achieved tasks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/link.h"
+#include "engine/render.h"
+#include "game/core/singleton.h"
+#include "game/player/save_documents.h"
+
+class SoilItemData;
+
+class playerInfo : public SingletonMono<playerInfo> {
+  public:
+    static constexpr const char* kTypeName = "playerInfo";
+
+    // ---- counters of the game in progress ----
+    int32_t stepNumber = 0;
+    int32_t scoreNumber = 0;
+    int32_t highestScore = 0;
+    int32_t hammerNumber = 0;
+    int32_t colorNumber = 0;
+    int32_t moveNumber = 0;
+    bool isSendJson = false;
+    bool isOpenRank = false;
+    int32_t equipMaxLevel = 11;
+    // ---- saved documents ----
+    TanskList tanskList;
+    PlayerList playerList;
+    OneEquipList oneEquipList;
+    OtherEquipList otherEquipList;
+    Player player;
+    // ---- pictures unlocked ----
+    std::vector<engine::SpritePtr> arrOneSprite;
+    std::vector<OtherEquip> arrOtherSprite;
+
+    int32_t StepNumber() const { return stepNumber; }
+    void StepNumber(int32_t v) { stepNumber = v; }
+    int32_t ScoreNumber() const { return scoreNumber; }
+    void ScoreNumber(int32_t v) { scoreNumber = v; }
+    int32_t HighestScore() const { return highestScore; }
+    void HighestScore(int32_t v) { highestScore = v; }
+    int32_t HammerNumber() const { return hammerNumber; }
+    void HammerNumber(int32_t v) { hammerNumber = v; }
+    int32_t ColorNumber() const { return colorNumber; }
+    void ColorNumber(int32_t v) { colorNumber = v; }
+    int32_t MoveNumber() const { return moveNumber; }
+    void MoveNumber(int32_t v) { moveNumber = v; }
+    bool IsSendJson() const { return isSendJson; }
+    void IsSendJson(bool v) { isSendJson = v; }
+    bool IsOpenRank() const { return isOpenRank; }
+    void IsOpenRank(bool v) { isOpenRank = v; }
+    int32_t EquipMaxLevel() const { return equipMaxLevel; }
+    void EquipMaxLevel(int32_t v) { equipMaxLevel = v; }
+
+    void Start() override;
+
+    // ---- game start and scoring ----
+    void Init();
+    void ResetData();
+    void AddStepNumber();
+    void AddScoreNumber();
+
+    // ---- saved documents ----
+    /// Writes a document to its file in the writable data folder (atomically).
+    template <class Doc>
+    void SaveObjectToJsonFile(const Doc& obj, const std::string& fileName);
+    /// Reads a document; nothing when the file is absent or empty. A file that is not a valid
+    /// document is moved aside (kept, with a suffix) and answers nothing too.
+    template <class Doc>
+    std::optional<Doc> LoadObjectFormJsonField(const std::string& fileName);
+
+    void SavePlayerList() { SaveObjectToJsonFile(playerList, PlayerList::kFileName); }
+    void SaveTanskList() { SaveObjectToJsonFile(tanskList, TanskList::kFileName); }
+    void SaveOneEquipList() { SaveObjectToJsonFile(oneEquipList, OneEquipList::kFileName); }
+    void SaveOtherEquipList() { SaveObjectToJsonFile(otherEquipList, OtherEquipList::kFileName); }
+    void LoadPlayerList();
+    void LoadTanskList();
+    void LoadOneEquipList();
+    void LoadOtherEquipList();
+    void AddDefusePlayerInfo();
+    void AddDefuseTansk();
+    void AddDefuseOneEquip();
+    void AddDefuseOtherEquip();
+
+    /// The first player record (the default record when the document has none).
+    Player& GetPlayerData();
+    std::vector<Task>& GetAllTaskListData() { return tanskList.data; }
+    std::vector<OneEquip>& GetAllOneEquipListData() { return oneEquipList.data; }
+    std::vector<OtherEquip>& GetAllOtherEquipListData() { return otherEquipList.data; }
+    OneEquip* GetOneEquipByEquipID(int32_t equipID);
+    OtherEquip* GetOtherEquipByEquipID(int32_t equipID);
+
+    void ChangeTaskDataByTaskID(int32_t taskID, bool isOn, bool isOK);
+    void ChangeOneEquipJsonData(int32_t equipID, const std::string& iconStr);
+    void ChangeOtherEquipJsonDataToOpen(int32_t equipID, const std::string& iconStr);
+    void ChangeOtherEquipJsonDataToMask(int32_t equipID, const std::string& iconStr);
+
+    // ---- task conditions and settlement ----
+    bool CompoundTenEquipByNumber(int32_t equipLevel, int32_t number) const {
+        return equipLevel == number;
+    }
+    bool CompoundOtherEquipByNumber(const std::vector<engine::Link<SoilItemData>>& matchFilled,
+                                    int32_t number, int32_t level) const;
+    bool ContinuousClearByNum(const std::vector<engine::Link<SoilItemData>>& finishmachingEquips,
+                              int32_t time, int32_t number) const;
+    bool ReachTargetScore(int32_t myScore, int32_t targetScore) const {
+        return myScore >= targetScore;
+    }
+    bool ClearNumberReachNumber(int32_t myNumber, int32_t targetNumber) const {
+        return myNumber == targetNumber;
+    }
+    void TaskCloseAnAccount();
+
+    void CompoundOneEquipNumber();
+    void CompoundOtherEquipNumber();
+    const std::vector<engine::SpritePtr>& GetOneEquipSprite() const { return arrOneSprite; }
+    const std::vector<OtherEquip>& GetAllOtherEquip() const { return arrOtherSprite; }
+
+    // ---- skills ----
+    bool isExistSkill() const { return hammerNumber > 0 || colorNumber > 0 || moveNumber > 0; }
+    /// Raise a counter (at most 999) and make its skill button usable again.
+    void AddHammerNumber(int32_t num);
+    void AddColorNumber(int32_t num);
+    void AddMoveNumber(int32_t num);
+    /// Lower a counter (never below 0); at 0 its skill button stops taking presses.
+    void ReduceHammerNumber(int32_t num);
+    void ReduceColorNumber(int32_t num);
+    void ReduceMoveNumber(int32_t num);
+
+  private:
+    void RaiseSkillNumbers();
+    std::string DataPath(const std::string& fileName) const;
+};

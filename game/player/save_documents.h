@@ -1,0 +1,101 @@
+// The four saved documents: the player record, task progress, the level-one pictures and the
+// skins of the other levels. Each file holds {"data": [records]}, members in declaration order,
+// compact, UTF-8 with a byte-order mark.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+struct Player {
+    int32_t equipMaxLevel = 0;
+    int32_t hammerNumber = 0;
+    int32_t colorNumber = 0;
+    int32_t moveNumber = 0;
+};
+struct PlayerList {
+    std::vector<Player> data;
+    static constexpr const char* kFileName = "PlayerListText.Json";
+};
+
+struct Task {
+    int32_t tanskID = 0;
+    bool isAchieveTansk = false;
+    bool isOK = false;
+};
+struct TanskList {
+    std::vector<Task> data;
+    static constexpr const char* kFileName = "TaskListText.Json";
+};
+
+struct OneEquip {
+    int32_t equipID = 0;
+    std::string equipName;
+    std::string equipIcon;
+};
+struct OneEquipList {
+    std::vector<OneEquip> data;
+    static constexpr const char* kFileName = "EquipOneListText.Json";
+};
+
+struct OtherEquipStruct {
+    std::string equipIcon;
+    bool isOpen = false;
+    bool isMask = false;
+};
+struct OtherEquip {
+    int32_t equipID = 0;
+    std::string equipName;
+    std::vector<OtherEquipStruct> otherEquipStruct;
+};
+struct OtherEquipList {
+    std::vector<OtherEquip> data;
+    static constexpr const char* kFileName = "EquipOtherListText.Json";
+};
+
+namespace save {
+
+using Json = nlohmann::ordered_json;
+
+Json ToJson(const PlayerList& d);
+Json ToJson(const TanskList& d);
+Json ToJson(const OneEquipList& d);
+Json ToJson(const OtherEquipList& d);
+
+/// Reads a document from its JSON tree. Nothing when the tree is not a document of that type
+/// (no "data" array of records, a member of the wrong type, a player document without records);
+/// reason says why.
+bool FromJson(const Json& j, PlayerList& out, std::string& reason);
+bool FromJson(const Json& j, TanskList& out, std::string& reason);
+bool FromJson(const Json& j, OneEquipList& out, std::string& reason);
+bool FromJson(const Json& j, OtherEquipList& out, std::string& reason);
+
+/// The file's text: a byte-order mark and compact JSON.
+template <class Doc>
+std::string Serialize(const Doc& d) {
+    return "\xEF\xBB\xBF" + ToJson(d).dump();
+}
+
+enum class ReadStatus { Ok, Absent, Invalid };
+
+/// Parses a file's text (a leading byte-order mark is skipped). An empty text is Absent.
+template <class Doc>
+ReadStatus Parse(const std::string& text, Doc& out, std::string& reason) {
+    std::string_view body = text;
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    if (body.empty()) return ReadStatus::Absent;
+    const Json j = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) {
+        reason = "not JSON";
+        return ReadStatus::Invalid;
+    }
+    Doc doc;
+    if (!FromJson(j, doc, reason)) return ReadStatus::Invalid;
+    out = std::move(doc);
+    return ReadStatus::Ok;
+}
+
+}  // namespace save
