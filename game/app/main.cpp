@@ -1,79 +1,103 @@
-// Until the game scene exists, the application runs the headless loop over a small scene: a
-// camera over a grid of hit boxes, three scripted taps and a timed sequence, and says what
-// happened.
+// Field Forge. Until the window exists, the game runs headless: one game played by a simple
+// policy (the largest group first), with the board printed after each move.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unistd.h>
 
-#include "engine/backend/headless/headless.h"
-#include "engine/behaviour.h"
-#include "engine/camera.h"
 #include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/world.h"
+#include "game/app/game_scene.h"
+#include "game/board/eliminate_manager.h"
+#include "game/board/game_controller.h"
+#include "game/board/soil_item.h"
+#include "game/player/player_info.h"
+#include "game/ui/ui_mangger.h"
 
 namespace {
 
-constexpr int kCols = 7;
-constexpr int kRows = 9;
-
-engine::Vec3 CellPosition(int x, int y) {
-    return {x * 1.1f - 3.f, 4.f - y * 1.15f, 0.f};
+const char* Ansi(char letter) {
+    switch (letter) {
+        case 'b': return "\x1b[38;5;130m";
+        case 'l': return "\x1b[38;5;113m";
+        case 'd': return "\x1b[38;5;28m";
+        case 'y': return "\x1b[38;5;220m";
+        case 'W': return "\x1b[38;5;255m";
+        case 'G': return "\x1b[38;5;214m";
+        default: return "";
+    }
 }
 
-class TapReporter : public engine::Behaviour {
-  public:
-    int taps = 0;
-    void Update() override {
-        auto touch = world().input().TouchBegan();
-        engine::Camera* camera = world().MainCamera();
-        if (!touch || !camera) return;
-        if (auto* hit = world().Raycast(camera->ScreenPointToRay(*touch))) {
-            ++taps;
-            engine::Log::Write("tap reached cell " + hit->gameObject().Name() + " at frame " +
-                               std::to_string(world().time().frameCount));
+void PrintBoard(const GameSession& session, bool colour) {
+    for (const auto& row : session.BoardRows()) {
+        std::string line;
+        size_t start = 0;
+        while (start <= row.size()) {
+            const size_t end = std::min(row.find(' ', start), row.size());
+            const std::string cell = row.substr(start, end - start);
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%-4s", cell.c_str());
+            line += colour ? std::string(Ansi(cell.empty() ? ' ' : cell[0])) + buf + "\x1b[0m" : std::string(buf);
+            start = end + 1;
         }
+        std::printf("  %s\n", line.c_str());
     }
-    void Start() override { StartSequence(Ticker()); }
+}
 
-  private:
-    engine::Sequence Ticker() {
-        for (int i = 1; i <= 3; ++i) {
-            co_await engine::WaitSeconds{0.5f};
-            engine::Log::Write("half a second passed (" + std::to_string(i) + "), frame " +
-                               std::to_string(world().time().frameCount));
+// The tile of the largest group, or none.
+bool BestMove(int& bx, int& by) {
+    auto* board = EliminateManager::Instance();
+    size_t best = 0;
+    for (int x = 0; x < board->xCol; ++x) {
+        for (int y = 0; y < board->yRow; ++y) {
+            auto* group = board->MathSoil(board->arrSoil.At(x, y), x, y);
+            if (group && group->size() > best) {
+                best = group->size();
+                bx = x;
+                by = y;
+            }
+            board->finishmachingEquips.clear();
         }
     }
-};
+    return best > 0;
+}
 
 }  // namespace
 
-int main() {
-    engine::World world;
-    auto& cameraObject = world.CreateObject("Main Camera");
-    cameraObject.transform().Position({0.f, 0.f, -10.f});
-    cameraObject.Add<engine::Camera>().orthographicSize = 5.12f;
-    auto& board = world.CreateObject("Board");
-    for (int x = 0; x < kCols; ++x) {
-        for (int y = 0; y < kRows; ++y) {
-            auto& cell = world.CreateObject(std::to_string(x) + "," + std::to_string(y), &board);
-            cell.transform().Position(CellPosition(x, y));
-            cell.Add<engine::BoxCollider>().size = {1.f, 1.f, 0.2f};
+int main(int argc, char** argv) {
+    uint64_t seed = 1;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[i + 1], nullptr, 10);
+    engine::Log::SetEcho(false);
+    SessionOptions options;
+    options.seed = seed;
+    GameSession session(options);
+    const bool colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+    std::printf("Field Forge (headless): one game, seed %llu\n", static_cast<unsigned long long>(seed));
+    session.StartGame();
+    session.Settle();
+    UIMangger::Instance()->HidePanelGuidance();  // the player reads the guidance and closes it
+    auto* controller = GameController::Instance();
+    auto* player = playerInfo::Instance();
+    int moves = 0;
+    while (!controller->IsGameOver() && moves < 1000) {
+        int x = 0, y = 0;
+        if (!BestMove(x, y)) {
+            std::printf("no merge left; giving up the remaining skills\n");
+            player->HammerNumber(0);
+            player->ColorNumber(0);
+            player->MoveNumber(0);
+            controller->OnEndGame();
+            break;
         }
+        session.TapCell(x, y);
+        session.Settle();
+        ++moves;
+        std::printf("move %d: tap (%d,%d), score %d, steps %d\n", moves, x, y, player->ScoreNumber(),
+                    player->StepNumber());
+        PrintBoard(session, colour);
     }
-    auto& reporter = world.CreateObject("Reporter").Add<TapReporter>();
-
-    engine::HeadlessBackend loop(world);
-    const engine::Camera& camera = *world.MainCamera();
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 4}, std::pair{6, 8}}) {
-        const engine::Vec3 p = camera.WorldToScreenPoint(CellPosition(x, y));
-        loop.Tap(p.xy());
-        loop.RunFrames(10);
-    }
-    loop.RunSeconds(1.5);
-    std::printf(
-        "headless loop: %lld frames at 1/60 s, %.2f s of game time, %d taps reached the "
-        "board of %dx%d cells\n",
-        world.time().frameCount, world.time().time, reporter.taps, kCols, kRows);
-    std::printf("(the game scene is not assembled yet; this is the engine's demo scene)\n");
+    std::printf("game over after %d moves: score %d, %lld frames, %.1f s of game time\n", moves,
+                player->ScoreNumber(), session.world().time().frameCount, session.world().time().time);
     return 0;
 }
