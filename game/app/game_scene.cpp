@@ -18,6 +18,7 @@
 #include "game/events/event_manager.h"
 #include "game/player/player_info.h"
 #include "game/services/audio_manager.h"
+#include "game/services/camera_abaptive.h"
 #include "game/services/debug_manager.h"
 #include "game/ui/equip_spri_item.h"
 #include "game/ui/ui_mangger.h"
@@ -183,7 +184,19 @@ void BuildGameScene(engine::World& world, const SceneSettings& s) {
                               board.arrSoilPrefabs = {{SoilType::EMPTYE, PlaceholderTemplate()},
                                                       {SoilType::NORMAL, tile}};
                           }};
-    world.Instantiate(game, s.rootPosition, nullptr);
+    engine::GameObject& gameRoot = world.Instantiate(game, s.rootPosition, nullptr);
+
+    // The screen-space canvas; its camera fit also moves the game root on very tall screens.
+    engine::Camera* cameraComponent = camera.Get<engine::Camera>();
+    engine::Template canvas{"Canvas", [&](engine::GameObject& root) {
+        auto& scaler = root.Add<engine::CanvasScaler>();
+        scaler.referenceResolution = {640.f, 1136.f};
+        root.Add<engine::Canvas>();
+        auto& fit = root.Add<CameraAbaptive>();
+        fit.gameController = engine::LinkTo(&gameRoot);
+        fit._camera = engine::LinkTo(cameraComponent);
+    }};
+    world.Instantiate(canvas, nullptr);
 }
 
 // ---- GameSession ----
