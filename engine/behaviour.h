@@ -26,6 +26,8 @@ class Behaviour : public Component {
     virtual void OnDisable() {}
     /// When the application quits.
     virtual void OnApplicationQuit() {}
+    /// Whether the behaviour is moving something each frame (so a window must keep drawing).
+    virtual bool IsAnimating() const { return false; }
 
     bool Enabled() const { return enabled; }
     void SetEnabled(bool on);

@@ -406,19 +406,25 @@ void World::Quit() {
     if (quitRequested_) return;
     quitRequested_ = true;
     const size_t count = behaviours_.Size();
+    size_t told = 0;
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_.At(i);
-        if (b && b->HasAwoken() && !b->gameObject().IsDestroyed()) b->OnApplicationQuit();
+        if (b && b->HasAwoken() && !b->gameObject().IsDestroyed()) {
+            b->OnApplicationQuit();
+            ++told;
+        }
     }
     for (auto& hook : quitHooks_)
         hook();
+    Log::Error("application quit: " + std::to_string(told) + " behaviours told");
 }
 
 bool World::AnythingMoving() const {
     if (!pendingDestroy_.empty() || !pendingScene_.empty() || files_->HasPendingReads())
         return true;
     for (Behaviour* b : behaviours_.Items())
-        if (b && b->RunningSequenceCount() > 0) return true;
+        if (b && (b->RunningSequenceCount() > 0 || (b->IsActiveAndEnabled() && b->IsAnimating())))
+            return true;
     for (AnimationPlayer* a : animators_.Items())
         if (a && a->IsActiveAndEnabled() && a->IsPlaying()) return true;
     for (const auto& l : pendingStart_)

@@ -136,8 +136,9 @@ class World {
     const Registry<BoxCollider>& Colliders() const { return colliders_; }
     const Registry<Camera>& Cameras() const { return cameras_; }
 
-    /// Whether anything is in motion: a running sequence, a playing non-looping clip or a
-    /// pending destruction. A back end may sleep until input while nothing moves.
+    /// Whether anything is in motion: a running sequence, a playing clip, a behaviour that
+    /// animates, a pending start, destruction, scene change or file read. A back end may sleep
+    /// until input while nothing moves.
     bool AnythingMoving() const;
 
     // Registration, used by the components themselves.

@@ -59,15 +59,22 @@ TileClips MakeTileClips(float levelUpLength) {
             .Scale(half, {0.96f, 0.96f, 1})
             .Scale(levelUpLength, {1, 1, 1})
             .Build(),
-        AnimationClipBuilder("SoilChoose", 0.6f, /*loop=*/true)
+        // The chosen and hint looks end on a held state, so a settled board draws nothing new
+        // until it changes (an idle window costs no CPU).
+        AnimationClipBuilder("SoilChoose", 0.25f)
             .Scale(0.f, {1, 1, 1})
-            .Scale(0.3f, {0.88f, 0.88f, 1})
-            .Scale(0.6f, {1, 1, 1})
-            .Build(),
-        AnimationClipBuilder("SoilHint", 1.2f, /*loop=*/true)
+            .Scale(0.12f, {0.84f, 0.84f, 1})
+            .Scale(0.25f, {0.9f, 0.9f, 1})
             .Tint(0.f, {1, 1, 1, 1})
-            .Tint(0.6f, {1.25f, 1.25f, 1.1f, 1})
-            .Tint(1.2f, {1, 1, 1, 1})
+            .Tint(0.25f, {0.8f, 0.85f, 1.f, 1})
+            .Build(),
+        AnimationClipBuilder("SoilHint", 0.6f)
+            .Tint(0.f, {1, 1, 1, 1})
+            .Tint(0.3f, {1.35f, 1.35f, 1.2f, 1})
+            .Tint(0.6f, {1.18f, 1.18f, 1.08f, 1})
+            .Scale(0.f, {1, 1, 1})
+            .Scale(0.3f, {1.06f, 1.06f, 1})
+            .Scale(0.6f, {1.03f, 1.03f, 1})
             .Build(),
         AnimationClipBuilder("Twinkle", 0.35f)
             .Alpha(0.f, 0.f)
@@ -189,13 +196,13 @@ void BuildGameScene(engine::World& world, const SceneSettings& s) {
     // The screen-space canvas; its camera fit also moves the game root on very tall screens.
     engine::Camera* cameraComponent = camera.Get<engine::Camera>();
     engine::Template canvas{"Canvas", [&](engine::GameObject& root) {
-        auto& scaler = root.Add<engine::CanvasScaler>();
-        scaler.referenceResolution = {640.f, 1136.f};
-        root.Add<engine::Canvas>();
-        auto& fit = root.Add<CameraAbaptive>();
-        fit.gameController = engine::LinkTo(&gameRoot);
-        fit._camera = engine::LinkTo(cameraComponent);
-    }};
+                                auto& scaler = root.Add<engine::CanvasScaler>();
+                                scaler.referenceResolution = {640.f, 1136.f};
+                                root.Add<engine::Canvas>();
+                                auto& fit = root.Add<CameraAbaptive>();
+                                fit.gameController = engine::LinkTo(&gameRoot);
+                                fit._camera = engine::LinkTo(cameraComponent);
+                            }};
     world.Instantiate(canvas, nullptr);
 }
 
@@ -225,7 +232,14 @@ GameSession::GameSession(SessionOptions o) {
     config.seed = o.seed;
     config.writableDir = dataDir_;
     config.readOnlyDir = assets;
-    config.resourceRoots = {assets};
+    // An artist's pictures and sounds first, then the generated ones, then the shipped data.
+    config.resourceRoots = {assets + "/Resources"};
+#ifdef FF_RESOURCES_DIR
+    config.resourceRoots.push_back(o.resourcesDir.empty() ? FF_RESOURCES_DIR : o.resourcesDir);
+#else
+    if (!o.resourcesDir.empty()) config.resourceRoots.push_back(o.resourcesDir);
+#endif
+    config.resourceRoots.push_back(assets);
     config.screenWidth = o.screenWidth;
     config.screenHeight = o.screenHeight;
     world_ = std::make_unique<engine::World>(config);

@@ -19,8 +19,9 @@ engine::Template TileTemplate(engine::World& world, const SceneSettings& setting
 
 struct SessionOptions {
     uint64_t seed = 1;
-    std::string dataDir;    // writable data folder; empty: a fresh temporary folder
-    std::string assetsDir;  // read-only data folder; empty: the shipped assets
+    std::string dataDir;       // writable data folder; empty: a fresh temporary folder
+    std::string assetsDir;     // read-only data folder; empty: the shipped assets
+    std::string resourcesDir;  // generated pictures and sounds; empty: the build's
     SceneSettings settings;
     bool settingsFromAssets = true;  // start from Settings/Scene.json, then apply `settings`?
     int screenWidth = 1080;

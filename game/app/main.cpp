@@ -1,103 +1,130 @@
-// Field Forge. Until the window exists, the game runs headless: one game played by a simple
-// policy (the largest group first), with the board printed after each move.
+// Field Forge: opens the window and plays; without a display, plays one game headless.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "engine/backend/sdl/sdl_app.h"
+#include "engine/files.h"
 #include "engine/log.h"
+#include "game/app/autoplay.h"
 #include "game/app/game_scene.h"
-#include "game/board/eliminate_manager.h"
 #include "game/board/game_controller.h"
-#include "game/board/soil_item.h"
 #include "game/player/player_info.h"
-#include "game/ui/ui_mangger.h"
 
 namespace {
 
-const char* Ansi(char letter) {
-    switch (letter) {
-        case 'b': return "\x1b[38;5;130m";
-        case 'l': return "\x1b[38;5;113m";
-        case 'd': return "\x1b[38;5;28m";
-        case 'y': return "\x1b[38;5;220m";
-        case 'W': return "\x1b[38;5;255m";
-        case 'G': return "\x1b[38;5;214m";
-        default: return "";
-    }
+const char* kUsage =
+    "usage: fieldforge [options]\n"
+    "  --window WxH        window size in pixels (default 540x960)\n"
+    "  --screenshot FILE   play the first cascade without a display and write the frame as PNG\n"
+    "  --screen WxH        screen size of --screenshot and of the headless game (default "
+    "1080x1920)\n"
+    "  --headless          play one game without a window, printing the board\n"
+    "  --seed N            random seed (default 1)\n"
+    "  --data-dir DIR      folder of the saved files (default: the user's data folder)\n"
+    "  --assets DIR        folder of the shipped data (default: the build's)\n"
+    "Environment: FF_RENDERER=software|gpu forces the renderer; FF_FONT=FILE the font.\n";
+
+struct Options {
+    SessionOptions session;
+    engine::sdl::WindowOptions window;
+    std::string screenshot;
+    bool headless = false;
+};
+
+bool ParseSize(const char* text, int& w, int& h) {
+    return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
 }
 
-void PrintBoard(const GameSession& session, bool colour) {
-    for (const auto& row : session.BoardRows()) {
-        std::string line;
-        size_t start = 0;
-        while (start <= row.size()) {
-            const size_t end = std::min(row.find(' ', start), row.size());
-            const std::string cell = row.substr(start, end - start);
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "%-4s", cell.c_str());
-            line += colour ? std::string(Ansi(cell.empty() ? ' ' : cell[0])) + buf + "\x1b[0m" : std::string(buf);
-            start = end + 1;
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--window" && next && ParseSize(next, o.window.width, o.window.height)) {
+            ++i;
+        } else if (a == "--screen" && next &&
+                   ParseSize(next, o.session.screenWidth, o.session.screenHeight)) {
+            ++i;
+        } else if (a == "--screenshot" && next) {
+            o.screenshot = argv[++i];
+        } else if (a == "--seed" && next) {
+            o.session.seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--data-dir" && next) {
+            o.session.dataDir = argv[++i];
+        } else if (a == "--assets" && next) {
+            o.session.assetsDir = argv[++i];
+        } else {
+            std::fprintf(stderr, "fieldforge: unknown or incomplete option %s\n%s", a.c_str(),
+                         kUsage);
+            return false;
         }
-        std::printf("  %s\n", line.c_str());
     }
+    return true;
 }
 
-// The tile of the largest group, or none.
-bool BestMove(int& bx, int& by) {
-    auto* board = EliminateManager::Instance();
-    size_t best = 0;
-    for (int x = 0; x < board->xCol; ++x) {
-        for (int y = 0; y < board->yRow; ++y) {
-            auto* group = board->MathSoil(board->arrSoil.At(x, y), x, y);
-            if (group && group->size() > best) {
-                best = group->size();
-                bx = x;
-                by = y;
-            }
-            board->finishmachingEquips.clear();
-        }
-    }
-    return best > 0;
+int Screenshot(Options& o) {
+    engine::Log::SetEcho(false);
+    GameSession session(o.session);  // in a fresh temporary data folder unless one is given
+    session.StartGame();
+    session.Settle();
+    if (!engine::sdl::RenderToPng(session.world(), o.screenshot)) return 1;
+    std::printf("wrote %s (%dx%d)\n", o.screenshot.c_str(), session.world().ScreenWidth(),
+                session.world().ScreenHeight());
+    return 0;
+}
+
+int Headless(Options& o) {
+    engine::Log::SetEcho(false);
+    GameSession session(o.session);
+    const bool colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+    std::printf("Field Forge (headless): one game, seed %llu\n",
+                static_cast<unsigned long long>(o.session.seed));
+    const AutoplayResult r = PlayOneGame(session, [&](int move, int x, int y) {
+        std::printf("move %d: tap (%d,%d), score %d\n", move, x, y,
+                    playerInfo::Instance()->ScoreNumber());
+        PrintBoard(session, colour, stdout);
+    });
+    std::printf("game over after %d moves: score %d, %d white and %d gold tiles\n", r.moves,
+                r.score, r.whites, r.golds);
+    const std::string picture =
+        (std::filesystem::temp_directory_path() / "fieldforge-last-frame.png").string();
+    if (engine::sdl::RenderToPng(session.world(), picture))
+        std::printf("last frame: %s\n", picture.c_str());
+    return 0;
+}
+
+int Window(Options& o) {
+    if (o.session.dataDir.empty()) o.session.dataDir = engine::FileSystem::DefaultWritableDir();
+    o.session.screenWidth = o.window.width;
+    o.session.screenHeight = o.window.height;
+    GameSession session(o.session);
+    engine::sdl::SdlApp app;
+    if (!app.Open(o.window)) return -1;
+    // Until the start screen exists, the window starts a game at once.
+    session.StartGame();
+    return app.Run(session.world());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    uint64_t seed = 1;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[i + 1], nullptr, 10);
-    engine::Log::SetEcho(false);
-    SessionOptions options;
-    options.seed = seed;
-    GameSession session(options);
-    const bool colour = isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
-    std::printf("Field Forge (headless): one game, seed %llu\n", static_cast<unsigned long long>(seed));
-    session.StartGame();
-    session.Settle();
-    UIMangger::Instance()->HidePanelGuidance();  // the player reads the guidance and closes it
-    auto* controller = GameController::Instance();
-    auto* player = playerInfo::Instance();
-    int moves = 0;
-    while (!controller->IsGameOver() && moves < 1000) {
-        int x = 0, y = 0;
-        if (!BestMove(x, y)) {
-            std::printf("no merge left; giving up the remaining skills\n");
-            player->HammerNumber(0);
-            player->ColorNumber(0);
-            player->MoveNumber(0);
-            controller->OnEndGame();
-            break;
-        }
-        session.TapCell(x, y);
-        session.Settle();
-        ++moves;
-        std::printf("move %d: tap (%d,%d), score %d, steps %d\n", moves, x, y, player->ScoreNumber(),
-                    player->StepNumber());
-        PrintBoard(session, colour);
+    Options o;
+    if (!Parse(argc, argv, o)) return 2;
+    if (!o.screenshot.empty()) return Screenshot(o);
+    if (!o.headless && engine::sdl::DisplayAvailable()) {
+        const int rc = Window(o);
+        if (rc >= 0) return rc;
     }
-    std::printf("game over after %d moves: score %d, %lld frames, %.1f s of game time\n", moves,
-                player->ScoreNumber(), session.world().time().frameCount, session.world().time().time);
-    return 0;
+    if (!o.headless)
+        std::printf("no display: playing one game headless instead of opening a window\n");
+    return Headless(o);
 }

@@ -90,6 +90,8 @@ void UIMangger::HidePanelMask() {
     EliminateManager::Instance()->OpenAllCollider();
 }
 void UIMangger::ShowPanelGuidance() {
+    // Without a guidance panel there is nothing to close it again: the hit boxes stay on.
+    if (!panelGuidance) return;
     EliminateManager::Instance()->CloseAllCollider();
 }
 void UIMangger::HidePanelGuidance() {

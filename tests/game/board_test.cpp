@@ -417,9 +417,7 @@ TEST(WholeGame, SimplePolicyPlaysToGameOverKeepingTheBoardWhole) {
     auto* board = EliminateManager::Instance();
     auto* controller = GameController::Instance();
     ASSERT_TRUE(session.Settle());
-    // The first game of a device opens the guidance, which holds the hit boxes off until closed.
-    EXPECT_FALSE(board->arrSoil.At(0, 0)->BoxColliser()->enabled);
-    UIMangger::Instance()->HidePanelGuidance();
+    UIMangger::Instance()->HidePanelGuidance();  // the player closes the first game's guidance
     int moves = 0;
     while (!controller->IsGameOver() && moves < 500) {
         ASSERT_TRUE(session.Settle());

@@ -1,0 +1,300 @@
+#include "engine/backend/sdl/frame_renderer.h"
+
+#include <SDL_image.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/animation.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr size_t kTextCacheSize = 256;
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+// What animation clips do to an object as drawn: the product of its own and its ancestors'
+// scale, alpha and tint, and its position moved accordingly.
+struct Visual {
+    Vec3 position;
+    Vec3 scale;
+    float alpha;
+    Color tint;
+};
+
+Visual VisualOf(const GameObject& object) {
+    Visual v{object.transform().Position(), object.transform().LossyScale(), 1.f, {}};
+    for (const GameObject* o = &object; o; o = o->Parent()) {
+        const Transform& t = o->transform();
+        const Vec3 pivot = t.Position();
+        v.position = pivot +
+                     Vec3{(v.position.x - pivot.x) * t.animScale.x,
+                          (v.position.y - pivot.y) * t.animScale.y, 0.f} +
+                     t.animOffset;
+        v.scale = {v.scale.x * t.animScale.x, v.scale.y * t.animScale.y, v.scale.z};
+        v.alpha *= t.animAlpha;
+        if (const auto* player = o->Get<AnimationPlayer>()) {
+            v.tint = {v.tint.r * player->tint.r, v.tint.g * player->tint.g,
+                      v.tint.b * player->tint.b, v.tint.a * player->tint.a};
+        }
+    }
+    return v;
+}
+
+}  // namespace
+
+std::string FindCjkFont(std::string& message) {
+    if (const char* forced = std::getenv("FF_FONT"); forced && *forced) return forced;
+    std::string found;
+    if (FcInit()) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8* file = nullptr;
+            FcCharSet* chars = nullptr;
+            // Only a font that really has Chinese glyphs will do (not a Latin fallback).
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+                FcCharSetHasChar(chars, 0x4E2D) && FcCharSetHasChar(chars, 0x7EA7))
+                found = reinterpret_cast<const char*>(file);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    if (found.empty())
+        message =
+            "no font with Chinese characters was found; install the Debian package "
+            "fonts-wqy-microhei";
+    return found;
+}
+
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (!TTF_WasInit()) TTF_Init();
+    std::string message;
+    fontPath_ = FindCjkFont(message);
+    if (!message.empty()) Log::Error(message);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    white_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+}
+
+FrameRenderer::~FrameRenderer() {
+    for (auto& [key, entry] : texts_)
+        SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : textures_)
+        if (entry.second) SDL_DestroyTexture(entry.second);
+    for (auto& [size, font] : fonts_)
+        TTF_CloseFont(font);
+    if (white_) SDL_DestroyTexture(white_);
+}
+
+SDL_Texture* FrameRenderer::TextureOf(const SpritePtr& sprite) {
+    auto it = textures_.find(sprite.get());
+    if (it != textures_.end() && !it->second.first.expired()) return it->second.second;
+    if (it != textures_.end()) {
+        if (it->second.second) SDL_DestroyTexture(it->second.second);
+        textures_.erase(it);
+    }
+    SDL_Texture* texture = nullptr;
+    if (!sprite->path.empty()) {
+        if (SDL_Surface* surface = IMG_Load(sprite->path.c_str())) {
+            texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            SDL_FreeSurface(surface);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        } else {
+            Log::Error("cannot read picture " + sprite->path + ": " + IMG_GetError());
+        }
+    }
+    textures_[sprite.get()] = {sprite, texture};
+    return texture;
+}
+
+TTF_Font* FrameRenderer::Font(int pixelSize) {
+    if (fontPath_.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 6, 256);
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    if (!font) Log::Error("cannot open font " + fontPath_ + ": " + TTF_GetError());
+    fonts_[pixelSize] = font;
+    return font;
+}
+
+SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, bool bold,
+                                        int wrapWidth, int& w, int& h) {
+    const TextKey key{text, pixelSize, bold, wrapWidth};
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        w = it->second.w;
+        h = it->second.h;
+        return it->second.texture;
+    }
+    TTF_Font* font = Font(pixelSize);
+    if (!font || text.empty()) return nullptr;
+    TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                       static_cast<Uint32>(std::max(wrapWidth, 0)));
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    w = surface->w;
+    h = surface->h;
+    SDL_FreeSurface(surface);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    texts_[key] = {texture, w, h};
+    textOrder_.push_back(key);
+    if (textOrder_.size() > kTextCacheSize) {
+        auto old = texts_.find(textOrder_.front());
+        if (old != texts_.end()) {
+            SDL_DestroyTexture(old->second.texture);
+            texts_.erase(old);
+        }
+        textOrder_.pop_front();
+    }
+    return texture;
+}
+
+void FrameRenderer::DrawText(const std::string& text, int pixelSize, SDL_Rect rect, SDL_Color color,
+                             int align) {
+    int w = 0, h = 0;
+    SDL_Texture* texture = TextTexture(text, pixelSize, false, rect.w, w, h);
+    if (!texture) return;
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    const int x = align == 0   ? rect.x
+                  : align == 2 ? rect.x + rect.w - w
+                               : rect.x + (rect.w - w) / 2;
+    SDL_Rect dst{x, rect.y + (rect.h - h) / 2, w, h};
+    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+}
+
+void FrameRenderer::Draw(World& world) {
+    SDL_SetRenderDrawColor(renderer_, 28, 44, 36, 255);
+    SDL_RenderClear(renderer_);
+    DrawWorld(world);
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world.Canvases().Items())
+        if (c && c->IsActiveAndEnabled()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : canvases)
+        DrawCanvas(world, c->gameObject(), 1.f);
+    if (overlay_) overlay_(renderer_, *this, world);
+}
+
+void FrameRenderer::DrawWorld(World& world) {
+    Camera* camera = world.MainCamera();
+    if (!camera) return;
+    const float screenH = static_cast<float>(world.ScreenHeight());
+    const float pixelsPerUnit = screenH / (2.f * camera->orthographicSize);
+    std::vector<SpriteRenderer*> renderers;
+    for (SpriteRenderer* r : world.SpriteRenderers().Items())
+        if (r && r->sprite && r->IsActiveAndEnabled()) renderers.push_back(r);
+    std::stable_sort(renderers.begin(), renderers.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (SpriteRenderer* r : renderers) {
+        const Visual v = VisualOf(r->gameObject());
+        const float alpha = v.alpha * r->color.a * v.tint.a;
+        if (alpha <= 0.004f) continue;
+        const Vec3 centre = camera->WorldToScreenPoint(v.position);
+        const float w = r->sprite->WorldWidth() * std::fabs(v.scale.x) * pixelsPerUnit;
+        const float h = r->sprite->WorldHeight() * std::fabs(v.scale.y) * pixelsPerUnit;
+        const SDL_FRect dst{centre.x - w * 0.5f, screenH - centre.y - h * 0.5f, w, h};
+        const Color tint = r->sprite->path.empty() ? r->sprite->tint : Color{};
+        SDL_Texture* texture = r->sprite->path.empty() ? white_ : TextureOf(r->sprite);
+        if (!texture) continue;
+        SDL_SetTextureColorMod(texture, ToByte(tint.r * r->color.r * v.tint.r),
+                               ToByte(tint.g * r->color.g * v.tint.g),
+                               ToByte(tint.b * r->color.b * v.tint.b));
+        SDL_SetTextureAlphaMod(texture, ToByte(alpha * tint.a));
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    }
+}
+
+void FrameRenderer::DrawCanvas(World& world, GameObject& object, float parentAlpha) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    const float alpha = parentAlpha * object.transform().animAlpha;
+    const float screenH = static_cast<float>(world.ScreenHeight());
+    const Selectable* selectable = object.Get<Selectable>();
+    float shade = 1.f;
+    if (selectable && !selectable->interactable) shade = 0.55f;
+    if (selectable && world.PressedSelectable() == selectable) shade = 0.78f;
+    for (const auto& component : object.Components()) {
+        auto* g = dynamic_cast<Graphic*>(component.get());
+        if (!g || !g->enabled) continue;
+        float l, b, r, t;
+        g->ScreenRect(l, b, r, t);
+        const SDL_FRect dst{l, screenH - t, r - l, t - b};
+        Color c = g->color;
+        if (const auto* player = object.Get<AnimationPlayer>())
+            c = {c.r * player->tint.r, c.g * player->tint.g, c.b * player->tint.b,
+                 c.a * player->tint.a};
+        const Uint8 a = ToByte(c.a * alpha);
+        if (a == 0) continue;
+        if (auto* image = dynamic_cast<Image*>(g)) {
+            SDL_Texture* texture = white_;
+            Color tint{};
+            if (image->sprite) {
+                if (image->sprite->path.empty())
+                    tint = image->sprite->tint;
+                else
+                    texture = TextureOf(image->sprite);
+            }
+            if (!texture) continue;
+            SDL_SetTextureColorMod(texture, ToByte(c.r * tint.r * shade),
+                                   ToByte(c.g * tint.g * shade), ToByte(c.b * tint.b * shade));
+            SDL_SetTextureAlphaMod(texture, ToByte(c.a * tint.a * alpha));
+            SDL_FRect box = dst;
+            if (image->preserveAspect && image->sprite && image->sprite->height > 0) {
+                const float aspect = static_cast<float>(image->sprite->width) /
+                                     static_cast<float>(image->sprite->height);
+                if (box.w / box.h > aspect) {
+                    const float w = box.h * aspect;
+                    box.x += (box.w - w) * 0.5f;
+                    box.w = w;
+                } else {
+                    const float h = box.w / aspect;
+                    box.y += (box.h - h) * 0.5f;
+                    box.h = h;
+                }
+            }
+            SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+        } else if (auto* text = dynamic_cast<Text*>(g)) {
+            const float scale = std::fabs(object.transform().LossyScale().y);
+            const int pixelSize = std::max(
+                1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale)));
+            int w = 0, h = 0;
+            SDL_Texture* texture =
+                TextTexture(text->text, pixelSize, text->bold, static_cast<int>(dst.w), w, h);
+            if (!texture) continue;
+            SDL_SetTextureColorMod(texture, ToByte(c.r * shade), ToByte(c.g * shade),
+                                   ToByte(c.b * shade));
+            SDL_SetTextureAlphaMod(texture, a);
+            const float x = text->align == TextAlign::Left ? dst.x
+                            : text->align == TextAlign::Right
+                                ? dst.x + dst.w - static_cast<float>(w)
+                                : dst.x + (dst.w - static_cast<float>(w)) * 0.5f;
+            const SDL_FRect box{x, dst.y + (dst.h - static_cast<float>(h)) * 0.5f,
+                                static_cast<float>(w), static_cast<float>(h)};
+            SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+        }
+    }
+    const auto children = object.Children();
+    for (const auto& child : children)
+        DrawCanvas(world, *child, alpha);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,240 @@
+#include "engine/backend/sdl/sdl_app.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/backend/sdl/audio_mixer.h"
+#include "engine/log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// A real GPU shows up as a render node; without one the only OpenGL is a software one, which
+// costs more than SDL's own software renderer.
+bool HasGpu() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+RendererChoice ChoiceFromEnvironment(RendererChoice fallback) {
+    const char* v = std::getenv("FF_RENDERER");
+    if (!v) return fallback;
+    const std::string s(v);
+    if (s == "software") return RendererChoice::Software;
+    if (s == "gpu") return RendererChoice::Gpu;
+    return fallback;
+}
+
+std::string KeyName(SDL_Keycode key) {
+    std::string name = SDL_GetKeyName(key);
+    if (name.size() == 1)
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+SdlApp::SdlApp() = default;
+
+SdlApp::~SdlApp() {
+    frames_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+bool SdlApp::Open(const WindowOptions& options) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
+    const RendererChoice choice = ChoiceFromEnvironment(options.renderer);
+    software_ = choice == RendererChoice::Software || (choice == RendererChoice::Auto && !HasGpu());
+    if (software_) {
+        // Draw straight into the window's shared-memory surface: no OpenGL library is loaded.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    if (!software_)
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        software_ = true;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        Log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    frames_ = std::make_unique<FrameRenderer>(renderer_);
+    return true;
+}
+
+void SdlApp::SetOverlay(FrameRenderer::Overlay overlay) {
+    if (frames_) frames_->SetOverlay(std::move(overlay));
+}
+
+void SdlApp::SyncScreenSize(World& world) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w > 0 && h > 0 && (w != world.ScreenWidth() || h != world.ScreenHeight())) {
+        world.SetScreenSize(w, h);
+        dirty_ = true;
+    }
+}
+
+void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const float sx = static_cast<float>(outW) / static_cast<float>(std::max(winW, 1));
+    const float sy = static_cast<float>(outH) / static_cast<float>(std::max(winH, 1));
+    // Screen points have their origin at the bottom-left corner.
+    auto fromWindow = [&](float x, float y) {
+        return Vec2{x * sx, static_cast<float>(outH) - y * sy};
+    };
+    auto fromFinger = [&](float x, float y) {
+        return Vec2{x * static_cast<float>(outW), static_cast<float>(outH) * (1.f - y)};
+    };
+    Input& in = world.input();
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                in.BeginTouch(
+                    fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                in.EndTouch(
+                    fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            in.MovePointer(
+                fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+            in.BeginTouch(fromFinger(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            in.EndTouch(fromFinger(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) in.PressKey(KeyName(e.key.keysym.sym));
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            visible_ = false;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            visible_ = true;
+            dirty_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                visible_ = false;
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                visible_ = dirty_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreenSize(world);
+            break;
+        default:
+            break;
+    }
+}
+
+int SdlApp::Run(World& world) {
+    if (!renderer_) return 1;
+    AudioMixer audio;
+    SyncScreenSize(world);
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool wasIdle = false;
+    while (!closed_ && !world.QuitRequested()) {
+        SDL_Event e;
+        const bool idle = !dirty_ && !world.AnythingMoving() && !world.input().HasEvents();
+        if (idle) {
+            // Nothing moves: wait for input instead of drawing the same picture again.
+            if (SDL_WaitEvent(&e)) HandleEvent(e, world);
+            wasIdle = true;
+        }
+        while (SDL_PollEvent(&e))
+            HandleEvent(e, world);
+        if (closed_) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / frequency;
+        last = now;
+        const int target = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
+        // After a sleep, or a stall, the next frame counts as one ordinary frame, as engines cap
+        // the frame time, so no timed behaviour jumps ahead.
+        if (wasIdle || dt > 0.1) dt = 1.0 / target;
+        wasIdle = false;
+        world.Step(static_cast<float>(dt));
+        audio.Sync(world);
+        if (visible_) {
+            frames_->Draw(world);
+            SDL_RenderPresent(renderer_);
+        }
+        dirty_ = false;
+        // The software renderer has no vertical sync: keep to the target frame rate by hand.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        const double frame = 1.0 / target;
+        if ((software_ || !visible_) && spent < frame)
+            SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+    }
+    world.Quit();
+    return 0;
+}
+
+bool RenderToPng(World& world, const std::string& path, const FrameRenderer::Overlay& overlay) {
+    const int width = world.ScreenWidth(), height = world.ScreenHeight();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    bool ok = false;
+    {
+        FrameRenderer frames(renderer);
+        if (overlay) frames.SetOverlay(overlay);
+        frames.Draw(world);
+        SDL_RenderPresent(renderer);
+        ok = IMG_SavePNG(surface, path.c_str()) == 0;
+        if (!ok) Log::Error("cannot write " + path + ": " + IMG_GetError());
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace engine::sdl

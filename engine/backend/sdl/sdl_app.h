@@ -1,0 +1,57 @@
+// The window back end: an SDL window that runs a world, turns mouse and touch into touches,
+// draws every frame that something moves and sleeps until input while nothing does.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/backend/sdl/frame_renderer.h"
+#include "engine/world.h"
+
+namespace engine::sdl {
+
+enum class RendererChoice { Auto, Software, Gpu };
+
+struct WindowOptions {
+    int width = 540;  // a 1080x1920 phone at half size
+    int height = 960;
+    std::string title = "Field Forge";
+    RendererChoice renderer = RendererChoice::Auto;  // FF_RENDERER=software|gpu overrides
+};
+
+/// Whether a display can be opened (a window is possible at all).
+bool DisplayAvailable();
+
+class SdlApp {
+  public:
+    SdlApp();
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    /// Opens the window; false (with the reason in the log) when it cannot.
+    bool Open(const WindowOptions& options);
+    /// Runs the world until the window is closed or the application quits. The world's screen
+    /// size follows the window's size in pixels.
+    int Run(World& world);
+    /// Drawn after each frame on top of the world (ad placeholders, for instance).
+    void SetOverlay(FrameRenderer::Overlay overlay);
+    bool UsingSoftwareRenderer() const { return software_; }
+
+  private:
+    void HandleEvent(const SDL_Event& e, World& world);
+    void SyncScreenSize(World& world);
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<FrameRenderer> frames_;
+    bool software_ = true;
+    bool visible_ = true;
+    bool closed_ = false;
+    bool dirty_ = true;
+};
+
+/// Draws the world's current frame into a picture of the world's screen size, without a
+/// display, and writes it as a PNG file.
+bool RenderToPng(World& world, const std::string& path, const FrameRenderer::Overlay& overlay = {});
+
+}  // namespace engine::sdl
