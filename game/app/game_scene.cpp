@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/ads/ad_sdk.h"
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -11,6 +12,9 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "game/ads/ad_manager.h"
+#include "game/ads/ad_tool.h"
+#include "game/ads/game_enter.h"
 #include "game/board/eliminate_manager.h"
 #include "game/board/game_controller.h"
 #include "game/board/soil_item.h"
@@ -206,6 +210,10 @@ void BuildGameScene(engine::World& world, const SceneSettings& s) {
     world.Instantiate(canvas, nullptr);
 }
 
+void BuildEntryScene(engine::World& world) {
+    world.CreateObject("GameEnter").Add<GameEnter>();
+}
+
 // ---- GameSession ----
 
 namespace {
@@ -248,9 +256,16 @@ GameSession::GameSession(SessionOptions o) {
     SceneSettings settings =
         o.settingsFromAssets ? SceneSettings::Load(assets, error) : SceneSettings{};
     if (!o.settingsFromAssets) settings = o.settings;
+    // A run starts as a player's start does: the entry scene reads the ad-id file and then
+    // loads "Game". The advertising singletons are per run, like a process.
+    Ad::Tool::AdManager::DestroyInstance();
+    Ad::Tool::AdTool::DestroyInstance();
+    engine::ads::AdSdk::Shared().Reset(o.adSettings);
+    world_->RegisterScene(kEntryScene, BuildEntryScene);
     world_->RegisterScene("Game", [settings](engine::World& w) { BuildGameScene(w, settings); });
-    world_->OpenScene("Game");
-    loop_->Step();  // before the first frame: documents, target frame rate, music
+    world_->OpenScene(kEntryScene);
+    loop_->RunUntil([this] { return world_->ActiveSceneName() == "Game"; }, 10);
+    loop_->Step();  // the game scene's first frame: documents, target frame rate, music
 }
 
 GameSession::~GameSession() {

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/ad_sdk.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/world.h"
 #include "game/app/scene_settings.h"
 
+/// The name of the entry scene, whose only behaviour starts the advertising set-up.
+inline constexpr const char* kEntryScene = "Entry";
+void BuildEntryScene(engine::World& world);
 /// Builds the objects of the game scene into the world: camera, managers, board and tiles.
 void BuildGameScene(engine::World& world, const SceneSettings& settings);
 
@@ -26,6 +30,7 @@ struct SessionOptions {
     bool settingsFromAssets = true;  // start from Settings/Scene.json, then apply `settings`?
     int screenWidth = 1080;
     int screenHeight = 1920;
+    engine::ads::AdSdkSettings adSettings;  // how the ad network stand-in behaves in this run
 };
 
 class GameSession {

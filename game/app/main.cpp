@@ -106,6 +106,10 @@ int Window(Options& o) {
     if (o.session.dataDir.empty()) o.session.dataDir = engine::FileSystem::DefaultWritableDir();
     o.session.screenWidth = o.window.width;
     o.session.screenHeight = o.window.height;
+    // In the window the stand-in ad network takes its time, and the player closes the ads.
+    o.session.adSettings.loadDelayFrames = 45;
+    o.session.adSettings.rewardCountdownFrames = 5 * 60;
+    o.session.adSettings.viewerClosesAfterFrames = -1;
     GameSession session(o.session);
     engine::sdl::SdlApp app;
     if (!app.Open(o.window)) return -1;

@@ -122,6 +122,58 @@ SDL_Texture* FrameRenderer::TextureOf(const SpritePtr& sprite) {
     return texture;
 }
 
+SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int h) {
+    if (w <= 0 || h <= 0 || w > 2048 || h > 2048) return TextureOf(sprite);
+    const auto key = std::make_tuple(sprite.get(), w, h);
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        if (!it->second.sprite.expired()) return it->second.texture;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        scaled_.erase(it);
+    }
+    SDL_Surface*& source = surfaces_[sprite.get()];
+    if (!source && !sprite->path.empty()) {
+        if (SDL_Surface* loaded = IMG_Load(sprite->path.c_str())) {
+            source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    SDL_Texture* texture = nullptr;
+    if (source) {
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        if (SDL_SoftStretchLinear(source, nullptr, sized, nullptr) != 0)
+            SDL_BlitScaled(source, nullptr, sized, nullptr);
+        texture = SDL_CreateTextureFromSurface(renderer_, sized);
+        SDL_FreeSurface(sized);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    scaled_[key] = {sprite, texture};
+    return texture;
+}
+
+void FrameRenderer::DrawSprite(const SpritePtr& sprite, SDL_FRect dst, Color c, float alpha) {
+    if (!sprite || sprite->path.empty()) {
+        const Color t = sprite ? sprite->tint : Color{};
+        SDL_SetRenderDrawColor(renderer_, ToByte(t.r * c.r), ToByte(t.g * c.g), ToByte(t.b * c.b),
+                               ToByte(t.a * c.a * alpha));
+        const SDL_Rect r{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                         static_cast<int>(std::lround(dst.w)),
+                         static_cast<int>(std::lround(dst.h))};
+        SDL_RenderFillRect(renderer_, &r);
+        return;
+    }
+    const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    SDL_Texture* texture = ScaledTextureOf(sprite, w, h);
+    if (!texture) return;
+    // Colour and alpha modulation leave SDL's fastest blit; only set them when they change pixels.
+    const Uint8 r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b), a = ToByte(c.a * alpha);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    const SDL_Rect rect{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                        w, h};
+    SDL_RenderCopy(renderer_, texture, nullptr, &rect);
+}
+
 TTF_Font* FrameRenderer::Font(int pixelSize) {
     if (fontPath_.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 6, 256);
@@ -213,14 +265,10 @@ void FrameRenderer::DrawWorld(World& world) {
         const float w = r->sprite->WorldWidth() * std::fabs(v.scale.x) * pixelsPerUnit;
         const float h = r->sprite->WorldHeight() * std::fabs(v.scale.y) * pixelsPerUnit;
         const SDL_FRect dst{centre.x - w * 0.5f, screenH - centre.y - h * 0.5f, w, h};
-        const Color tint = r->sprite->path.empty() ? r->sprite->tint : Color{};
-        SDL_Texture* texture = r->sprite->path.empty() ? white_ : TextureOf(r->sprite);
-        if (!texture) continue;
-        SDL_SetTextureColorMod(texture, ToByte(tint.r * r->color.r * v.tint.r),
-                               ToByte(tint.g * r->color.g * v.tint.g),
-                               ToByte(tint.b * r->color.b * v.tint.b));
-        SDL_SetTextureAlphaMod(texture, ToByte(alpha * tint.a));
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        DrawSprite(r->sprite, dst,
+                   {r->color.r * v.tint.r, r->color.g * v.tint.g, r->color.b * v.tint.b,
+                    r->color.a * v.tint.a},
+                   v.alpha);
     }
 }
 
@@ -245,18 +293,6 @@ void FrameRenderer::DrawCanvas(World& world, GameObject& object, float parentAlp
         const Uint8 a = ToByte(c.a * alpha);
         if (a == 0) continue;
         if (auto* image = dynamic_cast<Image*>(g)) {
-            SDL_Texture* texture = white_;
-            Color tint{};
-            if (image->sprite) {
-                if (image->sprite->path.empty())
-                    tint = image->sprite->tint;
-                else
-                    texture = TextureOf(image->sprite);
-            }
-            if (!texture) continue;
-            SDL_SetTextureColorMod(texture, ToByte(c.r * tint.r * shade),
-                                   ToByte(c.g * tint.g * shade), ToByte(c.b * tint.b * shade));
-            SDL_SetTextureAlphaMod(texture, ToByte(c.a * tint.a * alpha));
             SDL_FRect box = dst;
             if (image->preserveAspect && image->sprite && image->sprite->height > 0) {
                 const float aspect = static_cast<float>(image->sprite->width) /
@@ -271,7 +307,7 @@ void FrameRenderer::DrawCanvas(World& world, GameObject& object, float parentAlp
                     box.h = h;
                 }
             }
-            SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+            DrawSprite(image->sprite, box, {c.r * shade, c.g * shade, c.b * shade, c.a}, alpha);
         } else if (auto* text = dynamic_cast<Text*>(g)) {
             const float scale = std::fabs(object.transform().LossyScale().y);
             const int pixelSize = std::max(

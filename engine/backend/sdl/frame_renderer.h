@@ -40,6 +40,11 @@ class FrameRenderer {
 
   private:
     SDL_Texture* TextureOf(const SpritePtr& sprite);
+    // The sprite scaled once to an exact size, so drawing it is a plain blit (what keeps SDL's
+    // software renderer fast); very large or odd sizes are scaled at draw time instead.
+    SDL_Texture* ScaledTextureOf(const SpritePtr& sprite, int w, int h);
+    // Draws a sprite (or a flat rectangle for a sprite without pixels) into a screen rectangle.
+    void DrawSprite(const SpritePtr& sprite, SDL_FRect dst, Color color, float alpha);
     SDL_Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                              int& w, int& h);
     TTF_Font* Font(int pixelSize);
@@ -57,6 +62,12 @@ class FrameRenderer {
     std::map<TextKey, TextEntry> texts_;
     std::list<TextKey> textOrder_;  // oldest first, for a bounded cache
     std::map<const Sprite*, std::pair<std::weak_ptr<const Sprite>, SDL_Texture*>> textures_;
+    struct Scaled {
+        std::weak_ptr<const Sprite> sprite;
+        SDL_Texture* texture;
+    };
+    std::map<std::tuple<const Sprite*, int, int>, Scaled> scaled_;
+    std::map<const Sprite*, SDL_Surface*> surfaces_;  // decoded pixels for scaling
     SDL_Texture* white_ = nullptr;
     Overlay overlay_;
 };

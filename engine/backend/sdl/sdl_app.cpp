@@ -6,12 +6,23 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/ads/ad_sdk.h"
+#include "engine/backend/sdl/ad_overlay.h"
 #include "engine/backend/sdl/audio_mixer.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
 
 namespace {
+
+constexpr int kSoftwareFrameRate = 30;
+
+// A rewarded ad on screen counts down by frames: keep stepping while it does.
+bool AdCountingDown() {
+    for (const auto& ad : ads::AdSdk::Shared().VisibleAds())
+        if (ad.countdownFrames > 0) return true;
+    return false;
+}
 
 // A real GPU shows up as a render node; without one the only OpenGL is a software one, which
 // costs more than SDL's own software renderer.
@@ -124,25 +135,39 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
             closed_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                in.BeginTouch(
-                    fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            dirty_ = true;
+            if (AdPlaceholderTouch(world, static_cast<int>(static_cast<float>(e.button.x) * sx),
+                                   static_cast<int>(static_cast<float>(e.button.y) * sy), down))
+                break;
+            const Vec2 p =
+                fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (down)
+                in.BeginTouch(p);
+            else
+                in.EndTouch(p);
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                in.EndTouch(
-                    fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
+        }
         case SDL_MOUSEMOTION:
             in.MovePointer(
                 fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
-            in.BeginTouch(fromFinger(e.tfinger.x, e.tfinger.y));
+        case SDL_FINGERUP: {
+            const bool down = e.type == SDL_FINGERDOWN;
+            dirty_ = true;
+            const int px = static_cast<int>(e.tfinger.x * static_cast<float>(outW));
+            const int py = static_cast<int>(e.tfinger.y * static_cast<float>(outH));
+            if (AdPlaceholderTouch(world, px, py, down)) break;
+            const Vec2 p = fromFinger(e.tfinger.x, e.tfinger.y);
+            if (down)
+                in.BeginTouch(p);
+            else
+                in.EndTouch(p);
             break;
-        case SDL_FINGERUP:
-            in.EndTouch(fromFinger(e.tfinger.x, e.tfinger.y));
-            break;
+        }
         case SDL_KEYDOWN:
             if (!e.key.repeat) in.PressKey(KeyName(e.key.keysym.sym));
             break;
@@ -178,7 +203,8 @@ int SdlApp::Run(World& world) {
     bool wasIdle = false;
     while (!closed_ && !world.QuitRequested()) {
         SDL_Event e;
-        const bool idle = !dirty_ && !world.AnythingMoving() && !world.input().HasEvents();
+        const bool idle = !dirty_ && !world.AnythingMoving() && !world.input().HasEvents() &&
+                          !ads::AdSdk::Shared().HasPendingWork() && !AdCountingDown();
         if (idle) {
             // Nothing moves: wait for input instead of drawing the same picture again.
             if (SDL_WaitEvent(&e)) HandleEvent(e, world);
@@ -199,12 +225,15 @@ int SdlApp::Run(World& world) {
         audio.Sync(world);
         if (visible_) {
             frames_->Draw(world);
+            DrawAdPlaceholders(renderer_, *frames_, world);
             SDL_RenderPresent(renderer_);
         }
         dirty_ = false;
-        // The software renderer has no vertical sync: keep to the target frame rate by hand.
+        // The software renderer has no vertical sync: keep to a frame rate by hand. Drawing a
+        // whole frame in software costs about a millisecond, so it animates at 30 frames a
+        // second (timed behaviour is unchanged: it runs on the frame time).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        const double frame = 1.0 / target;
+        const double frame = 1.0 / (software_ ? std::min(target, kSoftwareFrameRate) : target);
         if ((software_ || !visible_) && spent < frame)
             SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
     }

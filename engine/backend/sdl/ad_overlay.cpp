@@ -1,0 +1,86 @@
+#include "engine/backend/sdl/ad_overlay.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/ads/ad_sdk.h"
+
+namespace engine::sdl {
+
+namespace {
+
+using ads::AdSdk;
+using ads::VisibleAd;
+using ads::VisibleAdKind;
+
+SDL_Rect BannerRect(const VisibleAd& ad, int w, int h) {
+    // The standard 320x50 banner scaled to the screen width, at most a tenth of the height.
+    const int height = std::min(h / 10, w * ad.size.height / std::max(ad.size.width, 1));
+    return {0, ad.position == ads::AdPosition::Top ? 0 : h - height, w, height};
+}
+
+SDL_Rect CloseRect(int w, int h) {
+    const int s = std::max(44, std::min(w, h) / 9);
+    return {w - s - s / 4, s / 4, s, s};
+}
+
+bool Inside(const SDL_Rect& r, int x, int y) {
+    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+}  // namespace
+
+void DrawAdPlaceholders(SDL_Renderer* renderer, FrameRenderer& frames, World& world) {
+    const int w = world.ScreenWidth(), h = world.ScreenHeight();
+    const int text = std::max(14, h / 40);
+    for (const VisibleAd& ad : AdSdk::Shared().VisibleAds()) {
+        if (ad.kind == VisibleAdKind::BannerStrip) {
+            const SDL_Rect r = BannerRect(ad, w, h);
+            SDL_SetRenderDrawColor(renderer, 245, 245, 245, 235);
+            SDL_RenderFillRect(renderer, &r);
+            SDL_SetRenderDrawColor(renderer, 120, 120, 120, 255);
+            SDL_RenderDrawRect(renderer, &r);
+            frames.DrawText("广告  ·  测试横幅（" + ad.adUnitId + "）", text * 3 / 4, r,
+                            {90, 90, 90, 255});
+            continue;
+        }
+        const SDL_Rect all{0, 0, w, h};
+        SDL_SetRenderDrawColor(renderer, 20, 24, 32, 240);
+        SDL_RenderFillRect(renderer, &all);
+        const bool rewarded = ad.kind == VisibleAdKind::Rewarded;
+        frames.DrawText(rewarded ? "激励广告（测试）" : "插屏广告（测试）", text * 3 / 2,
+                        {0, h / 3, w, text * 2}, {255, 255, 255, 255});
+        frames.DrawText(ad.adUnitId, text * 3 / 4, {0, h / 3 + text * 2, w, text * 2},
+                        {170, 175, 190, 255});
+        if (rewarded) {
+            const std::string line =
+                ad.countdownFrames > 0
+                    ? "看完 " + std::to_string((ad.countdownFrames + 59) / 60) + " 秒后可领取奖励"
+                    : "已可领取奖励，可以关闭";
+            frames.DrawText(line, text, {0, h / 2, w, text * 2}, {255, 214, 102, 255});
+        }
+        const SDL_Rect c = CloseRect(w, h);
+        SDL_SetRenderDrawColor(renderer, 70, 74, 86, 255);
+        SDL_RenderFillRect(renderer, &c);
+        frames.DrawText("×", c.h * 3 / 4, c, {255, 255, 255, 255});
+    }
+}
+
+bool AdPlaceholderTouch(World& world, int x, int y, bool down) {
+    const int w = world.ScreenWidth(), h = world.ScreenHeight();
+    const auto visible = AdSdk::Shared().VisibleAds();
+    for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
+        if (it->kind != VisibleAdKind::BannerStrip) {
+            if (down && Inside(CloseRect(w, h), x, y)) AdSdk::Shared().UserClosesFullScreenAd();
+            return true;  // a full-screen ad covers the game
+        }
+    }
+    for (const VisibleAd& ad : visible) {
+        if (!Inside(BannerRect(ad, w, h), x, y)) continue;
+        if (down) AdSdk::Shared().UserClicksBanner();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace engine::sdl
