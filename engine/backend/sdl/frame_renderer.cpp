@@ -54,24 +54,28 @@ Visual VisualOf(const GameObject& object) {
 
 std::string FindCjkFont(std::string& message) {
     if (const char* forced = std::getenv("FF_FONT"); forced && *forced) return forced;
-    std::string found;
-    if (FcInit()) {
+    // Looked up once per process: fontconfig's set-up is the slow part of opening a window.
+    static const std::string found = [] {
+        std::string file;
+        if (!FcInit()) return file;
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result;
         if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-            FcChar8* file = nullptr;
+            FcChar8* path = nullptr;
             FcCharSet* chars = nullptr;
             // Only a font that really has Chinese glyphs will do (not a Latin fallback).
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
                 FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
                 FcCharSetHasChar(chars, 0x4E2D) && FcCharSetHasChar(chars, 0x7EA7))
-                found = reinterpret_cast<const char*>(file);
+                file = reinterpret_cast<const char*>(path);
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pattern);
-    }
+        FcFini();  // nothing else uses fontconfig: give its caches back
+        return file;
+    }();
     if (found.empty())
         message =
             "no font with Chinese characters was found; install the Debian package "
@@ -92,6 +96,10 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 FrameRenderer::~FrameRenderer() {
+    for (auto& [key, entry] : scaled_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, surface] : surfaces_)
+        if (surface) SDL_FreeSurface(surface);
     for (auto& [key, entry] : texts_)
         SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : textures_)
