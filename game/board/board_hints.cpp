@@ -21,33 +21,59 @@ ColorType ColourOf(const SoilItemData* t) {
 
 void EliminateManager::GetTenSoilTipGradualChange() {
     if (isFill) return;
-    // A tile of a group already searched in this pass would find the same group again, with
-    // the same outcome: it adds nothing to the set and leaves hitSoil as it is. Skipping those
-    // keeps the pass linear in the number of cells.
+    // Three shortcuts keep the pass linear in the number of cells and change no result:
+    // - a tile of a group already searched in this pass would find the same group again, with
+    //   the same outcome (nothing new for the set, hitSoil as it is): it is skipped;
+    // - a tile with no neighbour of its colour has no group: the search would only clear
+    //   hitSoil, which is done directly;
+    // - the group is sorted by levels read once per tile, not on every comparison.
     const size_t cells = static_cast<size_t>(xCol) * static_cast<size_t>(yRow);
+    auto cell = [&](int32_t x, int32_t y) {
+        return static_cast<size_t>(x) * static_cast<size_t>(yRow) + static_cast<size_t>(y);
+    };
+    auto index = [&](const SoilItemData* t) { return cell(t->x, t->y); };
     std::vector<uint8_t> covered(cells, 0);
     std::vector<uint8_t> inHints(cells, 0);
-    auto index = [&](const SoilItemData* t) {
-        return static_cast<size_t>(t->x) * static_cast<size_t>(yRow) + static_cast<size_t>(t->y);
-    };
-    auto inside = [&](const SoilItemData* t) { return t && arrSoil.Inside(t->x, t->y); };
     for (const auto& l : matchTenClassEquip)
-        if (inside(l.get())) inHints[index(l.get())] = 1;
+        if (const SoilItemData* t = l.get(); t && arrSoil.Inside(t->x, t->y)) inHints[index(t)] = 1;
+    scanColours_.assign(cells, -2);
+    for (int32_t x = 0; x < xCol; ++x)
+        for (int32_t y = 0; y < yRow; ++y)
+            if (const SoilItemData* t = arrSoil.At(x, y))
+                if (const SoilItemColor* c = t->SoilItemColorCommponent())
+                    scanColours_[cell(x, y)] = static_cast<int8_t>(ToInt(c->color));
+    auto joinsANeighbour = [&](int32_t x, int32_t y) {
+        const int8_t c = scanColours_[cell(x, y)];
+        if (c < 0 || c == static_cast<int8_t>(ColorType::Gold)) return false;
+        for (auto [nx, ny] :
+             {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}})
+            if (arrSoil.Inside(nx, ny) && scanColours_[cell(nx, ny)] == c) return true;
+        return false;
+    };
+    std::vector<std::pair<int32_t, size_t>> order;
+    std::vector<SoilLink> sorted;
     for (int32_t x = 0; x < xCol; ++x) {
         for (int32_t y = 0; y < yRow; ++y) {
             SoilItemData* t = arrSoil.At(x, y);
-            if (!t || !t->CanClear()) continue;
-            if (covered[static_cast<size_t>(x) * static_cast<size_t>(yRow) +
-                        static_cast<size_t>(y)])
+            if (!t || !t->CanClear() || covered[cell(x, y)]) continue;
+            if (!joinsANeighbour(x, y)) {
+                hitSoil.reset();
                 continue;
+            }
             if (!MathSoil(t, x, y)) continue;
-            for (const auto& l : finishmachingEquips)
-                covered[index(l.get())] = 1;
-            std::stable_sort(
-                finishmachingEquips.begin(), finishmachingEquips.end(),
-                [](const SoilLink& a, const SoilLink& b) { return LevelOf(a) < LevelOf(b); });
-            const int32_t max = LevelOf(finishmachingEquips.back());
-            const int32_t min = LevelOf(finishmachingEquips.front());
+            order.clear();
+            for (size_t i = 0; i < finishmachingEquips.size(); ++i) {
+                covered[index(finishmachingEquips[i].get())] = 1;
+                order.emplace_back(LevelOf(finishmachingEquips[i]), i);
+            }
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            sorted.clear();
+            for (const auto& [level, i] : order)
+                sorted.push_back(finishmachingEquips[i]);
+            finishmachingEquips.swap(sorted);
+            const int32_t max = order.back().first;
+            const int32_t min = order.front().first;
             if (max + min + SizeBonus(finishmachingEquips.size()) + 1 > 8) {
                 for (const auto& l : finishmachingEquips) {
                     const ColorType c = ColourOf(l.get());
@@ -60,6 +86,7 @@ void EliminateManager::GetTenSoilTipGradualChange() {
             EmptyGroup();
         }
     }
+    scanColours_.clear();
 }
 
 void EliminateManager::PlayTenSoilTipGradualChange() {

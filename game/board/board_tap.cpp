@@ -102,6 +102,21 @@ bool EliminateManager::Joins(const SoilItemData* a, const SoilItemData* b) const
 
 template <class F>
 void EliminateManager::Walk(SoilItemData* from, int32_t dx, int32_t dy, F reached) const {
+    if (!scanColours_.empty()) {
+        // A whole-board scan has the colours at hand: compare those, touch only tiles reached.
+        const int32_t fx = from->x, fy = from->y;
+        const int8_t c = scanColours_[static_cast<size_t>(fx) * static_cast<size_t>(yRow) +
+                                      static_cast<size_t>(fy)];
+        if (c < 0 || c == static_cast<int8_t>(ColorType::Gold)) return;
+        for (int32_t step = 1;; ++step) {
+            const int32_t x = fx + dx * step, y = fy + dy * step;
+            if (!arrSoil.Inside(x, y) ||
+                scanColours_[static_cast<size_t>(x) * static_cast<size_t>(yRow) +
+                             static_cast<size_t>(y)] != c)
+                return;
+            reached(arrSoil.At(x, y));
+        }
+    }
     for (int32_t step = 1;; ++step) {
         SoilItemData* t = arrSoil.At(from->x + dx * step, from->y + dy * step);
         if (!t || !Joins(from, t)) return;

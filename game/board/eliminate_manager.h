@@ -211,6 +211,9 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     std::map<std::string, engine::SpritePtr>* PictureMapOf(ColorType color);
 
     SearchMarks marks_;
+    // Colour of each cell (-2: no colour behaviour) while a whole-board scan runs; empty
+    // otherwise. The board does not change during a scan, so the search may read these.
+    std::vector<int8_t> scanColours_;
     engine::SequenceHandle fillSequence_;
     engine::SequenceHandle upgradeSequence_;
 };
