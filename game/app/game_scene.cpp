@@ -25,6 +25,7 @@
 #include "game/services/camera_abaptive.h"
 #include "game/services/debug_manager.h"
 #include "game/ui/equip_spri_item.h"
+#include "game/ui/screens_layout.h"
 #include "game/ui/ui_mangger.h"
 
 namespace {
@@ -207,7 +208,8 @@ void BuildGameScene(engine::World& world, const SceneSettings& s) {
                                 fit.gameController = engine::LinkTo(&gameRoot);
                                 fit._camera = engine::LinkTo(cameraComponent);
                             }};
-    world.Instantiate(canvas, nullptr);
+    engine::GameObject& canvasRoot = world.Instantiate(canvas, nullptr);
+    BuildScreens(world, canvasRoot);
 }
 
 void BuildEntryScene(engine::World& world) {

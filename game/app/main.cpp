@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "game/app/autoplay.h"
 #include "game/app/game_scene.h"
+#include "game/app/screen_tour.h"
 #include "game/board/game_controller.h"
 #include "game/player/player_info.h"
 
@@ -21,6 +22,8 @@ const char* kUsage =
     "usage: fieldforge [options]\n"
     "  --window WxH        window size in pixels (default 540x960)\n"
     "  --screenshot FILE   play the first cascade without a display and write the frame as PNG\n"
+    "  --screens DIR       draw every screen off-screen into DIR as PNGs (reached through the "
+    "buttons)\n"
     "  --screen WxH        screen size of --screenshot and of the headless game (default "
     "1080x1920)\n"
     "  --headless          play one game without a window, printing the board\n"
@@ -33,6 +36,7 @@ struct Options {
     SessionOptions session;
     engine::sdl::WindowOptions window;
     std::string screenshot;
+    std::string screens;
     bool headless = false;
 };
 
@@ -54,6 +58,8 @@ bool Parse(int argc, char** argv, Options& o) {
         } else if (a == "--screen" && next &&
                    ParseSize(next, o.session.screenWidth, o.session.screenHeight)) {
             ++i;
+        } else if (a == "--screens" && next) {
+            o.screens = argv[++i];
         } else if (a == "--screenshot" && next) {
             o.screenshot = argv[++i];
         } else if (a == "--seed" && next) {
@@ -113,8 +119,6 @@ int Window(Options& o) {
     GameSession session(o.session);
     engine::sdl::SdlApp app;
     if (!app.Open(o.window)) return -1;
-    // Until the start screen exists, the window starts a game at once.
-    session.StartGame();
     return app.Run(session.world());
 }
 
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) return 2;
     if (!o.screenshot.empty()) return Screenshot(o);
+    if (!o.screens.empty()) return RenderScreenTour(o.screens, o.session);
     if (!o.headless && engine::sdl::DisplayAvailable()) {
         const int rc = Window(o);
         if (rc >= 0) return rc;

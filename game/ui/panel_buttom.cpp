@@ -1,8 +1,13 @@
 #include "game/ui/panel_buttom.h"
 
+#include "game/ads/ad_manager.h"
+#include "game/board/eliminate_manager.h"
 #include "game/events/event_manager.h"
+#include "game/player/player_info.h"
+#include "game/services/audio_manager.h"
+#include "game/ui/ui_mangger.h"
 
-void PanelButtom::Start() {
+void PanelButtom::Awake() {
     EventManager::Instance()->eventSetSkillNumberData.Subscribe(this,
                                                                 &PanelButtom::SetSkillNumberData);
 }
@@ -27,4 +32,22 @@ void PanelButtom::SetColorNumberText(const std::string& s) {
 }
 void PanelButtom::SetMoveNumberText(const std::string& s) {
     if (auto* t = MoveNumberText.get()) t->text = s;
+}
+
+void PanelButtom::OnSkillButton(int32_t index) {
+    auto* player = playerInfo::Instance();
+    auto* board = EliminateManager::Instance();
+    const int32_t left = index == 1   ? player->HammerNumber()
+                         : index == 2 ? player->ColorNumber()
+                                      : player->MoveNumber();
+    // A button can still be interactable with no use left (a restart opens all three).
+    if (left <= 0 || board->IsPlayEquipAni() || board->IsFill()) return;
+    static const char* const kAdKeys[] = {"R1", "R2", "R3"};
+    Ad::Tool::AdManager::Instance()->ShowAdReward(kAdKeys[index - 1]);
+    AudioManager::Instance()->PlayEffectAudio("按钮点击");
+    board->SkillIndex(index);
+    board->IsUsingSkills(true);
+    UIMangger::Instance()->OnUserSkillButtonController();
+    board->StopTenSoilTipGradualChange();
+    UIMangger::Instance()->HidePanelMask();
 }

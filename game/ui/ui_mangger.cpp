@@ -3,11 +3,19 @@
 #include <string>
 
 #include "engine/prefs.h"
+#include "engine/resources.h"
 #include "engine/world.h"
 #include "game/board/eliminate_manager.h"
 #include "game/events/event_manager.h"
 #include "game/player/player_info.h"
+#include "game/ui/flow_panels.h"
+#include "game/ui/hud.h"
 #include "game/ui/panel_buttom.h"
+#include "game/ui/panel_equip.h"
+#include "game/ui/panel_guidance.h"
+#include "game/ui/panel_ranking.h"
+#include "game/ui/panel_task.h"
+#include "game/ui/panel_tip.h"
 
 namespace {
 
@@ -39,6 +47,16 @@ const char* ConfirmationQuestion(int32_t skillIndex) {
     }
 }
 
+template <class P>
+void ShowPanel(const engine::Link<P>& panel) {
+    if (auto* p = panel.get()) p->Show();
+}
+
+template <class P>
+void HidePanel(const engine::Link<P>& panel) {
+    if (auto* p = panel.get()) p->Hide();
+}
+
 }  // namespace
 
 void UIMangger::InIt() {
@@ -49,10 +67,14 @@ void UIMangger::InIt() {
 }
 
 void UIMangger::OnPlayGameCtntrollerPanel() {
+    HidePanel(panelStart);
+    ShowPanel(panelMain);
+    HidePanel(panelGameOver);
     InIt();
 }
 
 void UIMangger::OnGameOverControllerPanel() {
+    ShowPanel(panelGameOver);
     auto* p = playerInfo::Instance();
     auto& prefs = world().prefs();
     const int32_t score = p->ScoreNumber();
@@ -74,45 +96,110 @@ void UIMangger::OnRmrematchGameControllerPanel() {
 }
 
 void UIMangger::UIDataReset() {
-    // Hides the game-over, skill tip and task panels; they come with the screens.
+    HidePanel(panelGameOver);
+    HidePanel(panelTip);
+    HidePanel(panelTask);
 }
 
 void UIMangger::ShowPanelPush() {
     EliminateManager::Instance()->CloseAllCollider();
+    ShowPanel(panelPush);
 }
+
 void UIMangger::HidePanelPush() {
+    HidePanel(panelPush);
     EliminateManager::Instance()->OpenAllCollider();
 }
+
 void UIMangger::ShowPanelMask() {
     EliminateManager::Instance()->CloseAllCollider();
+    ShowPanel(panelMask);
 }
+
 void UIMangger::HidePanelMask() {
     EliminateManager::Instance()->OpenAllCollider();
+    HidePanel(panelMask);
 }
+
 void UIMangger::ShowPanelGuidance() {
-    // Without a guidance panel there is nothing to close it again: the hit boxes stay on.
+    // Without a guidance panel nothing could turn the hit boxes on again: leave them on.
     if (!panelGuidance) return;
     EliminateManager::Instance()->CloseAllCollider();
+    ShowPanel(panelGuidance);
 }
+
 void UIMangger::HidePanelGuidance() {
     EliminateManager::Instance()->OpenAllCollider();
+    HidePanel(panelGuidance);
 }
+
+void UIMangger::ShowPanelTask() {
+    ShowPanel(panelTask);
+    CreteTaskItem();
+}
+
+void UIMangger::CreteTaskItem() {
+    if (auto* p = panelTask.get()) p->CreatNewTask();
+}
+
+void UIMangger::HidePanelTask() {
+    HidePanel(panelTask);
+}
+
+void UIMangger::ShowPanelEquip() {
+    ShowPanel(panelEquip);
+}
+
+void UIMangger::HidePanelEquip() {
+    HidePanel(panelEquip);
+}
+
+void UIMangger::ShowPanelRanking() {
+    ShowPanel(panelRanking);
+    CreateRankItem();
+}
+
+void UIMangger::CreateRankItem() {
+    if (auto* p = panelRanking.get()) p->CreateNewRank();
+}
+
+void UIMangger::HidePanelRanking() {
+    HidePanel(panelRanking);
+}
+
 void UIMangger::OnUserSkillButtonController() {
-    ShowTipTextPanel();
+    ShowPanel(panelTip);
 }
 
 void UIMangger::ShowTipTextPanel() {
+    if (auto* tip = panelTip.get()) {
+        ShowPanel(tip->textTipMenu);
+        HidePanel(tip->buttonTipMenu);
+    }
     if (const char* text = GuidanceText(EliminateManager::Instance()->SkillIndex()))
         EventManager::Instance()->OnTriggerEventSetTextTipGuidance(text);
 }
 
 void UIMangger::ShowTipButtonPanel() {
+    if (auto* tip = panelTip.get()) {
+        HidePanel(tip->textTipMenu);
+        ShowPanel(tip->buttonTipMenu);
+        tip->HideCloseButton();
+    }
     const int32_t index = EliminateManager::Instance()->SkillIndex();
     const std::string s = std::to_string(index);
     std::string question;
-    for (const auto& picture : EliminateManager::Instance()->LoadSoilSprite("技能")) {
+    for (const auto& picture : world().resources().LoadSprites("技能")) {
         if (picture->name != s) continue;
         if (const char* q = ConfirmationQuestion(index)) question = q;
         EventManager::Instance()->onTriggerEventSetTipPanelData(question, picture);
+    }
+}
+
+void UIMangger::OnCloseSkillButtonController() {
+    if (auto* tip = panelTip.get()) {
+        HidePanel(tip->textTipMenu);
+        HidePanel(tip->buttonTipMenu);
+        tip->Hide();
     }
 }

@@ -1,4 +1,7 @@
-// The screen manager: the one place through which game logic opens and closes screens.
+// The screen manager: the one place through which game logic opens and closes screens. It
+// holds a link to each of the twelve panels (laid out with the screens; it never creates or
+// destroys one) and offers one operation per screen change. Every operation tolerates a panel
+// that is not linked.
 #pragma once
 
 #include "engine/link.h"
@@ -21,7 +24,7 @@ class UIMangger : public SingletonMono<UIMangger> {
   public:
     static constexpr const char* kTypeName = "UIMangger";
 
-    // Laid out with the screens; the manager never creates or destroys a panel.
+    // Laid out with the screens.
     engine::Link<PanelStart> panelStart;
     engine::Link<PanelMain> panelMain;
     engine::Link<SoilMenu> soilMenu;
@@ -35,18 +38,36 @@ class UIMangger : public SingletonMono<UIMangger> {
     engine::Link<PanelTask> panelTask;
     engine::Link<PanelEquip> panelEquip;
 
+    /// Announces the three skill counters to the skill bar.
     void InIt();
+    /// A game starts: the in-game screen replaces the start screen.
     void OnPlayGameCtntrollerPanel();
+    /// The game-over panel, and the best score stored under "HeightScore_3".
     void OnGameOverControllerPanel();
+    /// A restart: every skill button takes presses again.
     void OnRmrematchGameControllerPanel();
+    /// A restart: the game-over, skill tip and task panels close.
     void UIDataReset();
+
+    // Overlays; pause, mask and guidance also switch every tile hit box off while shown.
     void ShowPanelPush();
     void HidePanelPush();
     void ShowPanelMask();
     void HidePanelMask();
     void ShowPanelGuidance();
     void HidePanelGuidance();
+    void ShowPanelTask();
+    void CreteTaskItem();
+    void HidePanelTask();
+    void ShowPanelEquip();
+    void HidePanelEquip();
+    void ShowPanelRanking();
+    void CreateRankItem();
+    void HidePanelRanking();
+
+    // The skill tip panel.
     void OnUserSkillButtonController();
     void ShowTipTextPanel();
     void ShowTipButtonPanel();
+    void OnCloseSkillButtonController();
 };

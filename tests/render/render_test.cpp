@@ -66,6 +66,10 @@ TEST_P(ScreenShapes, WholeBoardIsInsideAndEveryCellShowsItsGround) {
     GameSession session(o);
     session.StartGame();
     ASSERT_TRUE(session.Settle());
+    // The first game of a device opens the rules over the board; the player closes them.
+    for (const char* page : {"Canvas/PanelGuidance/TipMenuEquip/CloseButton",
+                             "Canvas/PanelGuidance/TipMenuSkill/CloseButton"})
+        session.world().FindPath(page)->Get<engine::Button>()->Click();
     const std::string path =
         TempPng("ff-render-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
     ASSERT_TRUE(engine::sdl::RenderToPng(session.world(), path));

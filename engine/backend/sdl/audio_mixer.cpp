@@ -23,6 +23,8 @@ AudioMixer::AudioMixer() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
         Log::Error(std::string("no sound device: ") + SDL_GetError());
+        // Without a device the subsystem would only keep a thread polling for one.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     rate_ = have.freq;

@@ -1,0 +1,202 @@
+#include "game/ui/flow_panels.h"
+
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "game/ads/ad_manager.h"
+#include "game/board/game_controller.h"
+#include "game/events/event_manager.h"
+#include "game/player/player_info.h"
+#include "game/services/audio_manager.h"
+#include "game/ui/ui_mangger.h"
+
+namespace {
+
+using Ad::Tool::AdManager;
+using engine::ads::AdPosition;
+
+void ClickSound() {
+    AudioManager::Instance()->PlayEffectAudio("按钮点击");
+}
+
+void OpenRank() {
+    playerInfo::Instance()->IsOpenRank(true);
+}
+
+}  // namespace
+
+// ---- PanelStart ----
+
+void PanelStart::Start() {
+    AdManager::Instance()->ShowAdBanner("B1", AdPosition::Bottom);
+}
+
+void PanelStart::OnDisable() {
+    AdManager::Instance()->HideAdBanner();
+}
+
+void PanelStart::OnStartButtonClick() {
+    ClickSound();
+    GameController::Instance()->IsGameOver(false);
+    GameController::Instance()->OnStartGame();
+}
+
+void PanelStart::OnRankingButtonClick() {
+    OpenRank();
+}
+
+void PanelStart::OnTaskButtonClick() {
+    UIMangger::Instance()->ShowPanelTask();
+}
+
+void PanelStart::OnOpenPanelEquipButtonClick() {
+    UIMangger::Instance()->ShowPanelEquip();
+}
+
+// ---- PanelMain ----
+
+void PanelMain::Start() {
+    Hide();
+}
+
+void PanelMain::Show() {
+    UIPanel::Show();
+    AdManager::Instance()->ShowAdBanner("B1", AdPosition::Top);
+}
+
+void PanelMain::Hide() {
+    UIPanel::Hide();
+    AdManager::Instance()->HideAdBanner();
+}
+
+// ---- ButtonMenu ----
+
+void ButtonMenu::OnPushButtonClick() {
+    GameController::Instance()->IsStop(true);
+    ClickSound();
+    engine::Log::Write("暂停按钮");
+    world().time().timeScale = 0.f;
+    UIMangger::Instance()->ShowPanelPush();
+}
+
+// ---- PanelPush ----
+
+void PanelPush::Start() {
+    Hide();
+}
+
+void PanelPush::OnContinueButtonClick() {
+    GameController::Instance()->IsStop(false);
+    ClickSound();
+    world().time().timeScale = 1.f;
+    UIMangger::Instance()->HidePanelPush();
+}
+
+void PanelPush::OnRestartButtonClick() {
+    GameController::Instance()->IsStop(false);
+    ClickSound();
+    world().time().timeScale = 1.f;
+    GameController::Instance()->ResetData();
+    UIMangger::Instance()->HidePanelPush();
+}
+
+void PanelPush::OnExitButtonClick() {
+    ClickSound();
+    world().Quit();
+}
+
+void PanelPush::OnRegulationButtonClick() {
+    UIMangger::Instance()->ShowPanelGuidance();
+}
+
+void PanelPush::OnRankingButtonClick() {
+    OpenRank();
+}
+
+void PanelPush::OnTaskButtonClick() {
+    UIMangger::Instance()->ShowPanelTask();
+}
+
+void PanelPush::OnOpenEquipClick() {
+    UIMangger::Instance()->ShowPanelEquip();
+}
+
+// ---- PanelMask ----
+
+void PanelMask::Start() {
+    Hide();
+}
+
+// ---- PanelGameOver ----
+
+void PanelGameOver::Start() {
+    Hide();
+    EventManager::Instance()->eventSetGameOverMenuData.Subscribe(
+        this, &PanelGameOver::SetGameOverMenuData);
+}
+
+void PanelGameOver::OnApplicationQuit() {
+    EventManager::Instance()->eventSetGameOverMenuData.Unsubscribe(
+        this, &PanelGameOver::SetGameOverMenuData);
+}
+
+void PanelGameOver::Show() {
+    UIPanel::Show();
+    AdManager::Instance()->ShowAdInterstitial("I1");
+}
+
+void PanelGameOver::SetGameOverMenuData(const std::string& tipStr, int32_t currentScore,
+                                        int32_t bestScore) {
+    SetTipText(tipStr);
+    SetCurrentScoreText(currentScore);
+    SetBestScoreText(bestScore);
+    SetLevelScore();
+}
+
+void PanelGameOver::SetTipText(const std::string& str) {
+    if (auto* t = tipText.get()) t->text = str;
+}
+
+void PanelGameOver::SetCurrentScoreText(int32_t score) {
+    if (auto* t = currentScoreText.get()) t->text = std::to_string(score);
+}
+
+void PanelGameOver::SetBestScoreText(int32_t score) {
+    if (auto* t = bestScoreText.get()) t->text = std::to_string(score);
+}
+
+void PanelGameOver::SetLevelScore() {
+    const auto& pictures = world().resources().LoadSprites("WinLevel");
+    const int32_t s = playerInfo::Instance()->ScoreNumber();
+    const size_t index = s > 10000 ? 0 : s > 8000 ? 1 : 2;
+    // A folder with fewer pictures than the scale needs keeps the picture shown before.
+    if (index >= pictures.size()) return;
+    if (auto* image = levelImg.get()) {
+        image->sprite = pictures[index];
+        image->enabled = true;
+    }
+}
+
+void PanelGameOver::OnOneOnceButtonClick() {
+    ClickSound();
+    engine::Log::Write("再来一局");
+    GameController::Instance()->ResetData();
+}
+
+void PanelGameOver::OnExitButtonClick() {
+    ClickSound();
+    engine::Log::Write("退出游戏");
+    world().Quit();
+}
+
+void PanelGameOver::OnRankingButtonClick() {
+    OpenRank();
+}
+
+void PanelGameOver::OnTaskButtonClick() {
+    UIMangger::Instance()->ShowPanelTask();
+}
+
+void PanelGameOver::OnOpenEquipButtonClick() {
+    UIMangger::Instance()->ShowPanelEquip();
+}

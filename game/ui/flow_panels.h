@@ -1,0 +1,89 @@
+// The panels of the game's flow: start screen, in-game screen and its pause button, pause,
+// stuck mask, game over, and the (unused) splash screen.
+#pragma once
+
+#include <string>
+
+#include "engine/ui.h"
+#include "game/ui/ui_panel.h"
+
+/// The start screen. Requests the bottom banner before its first frame and hides the banner
+/// when it goes; it is never shown again (restart and play again go straight into a game).
+class PanelStart : public UIPanel {
+  public:
+    void Start() override;
+    void OnDisable() override;
+
+    void OnStartButtonClick();
+    void OnRankingButtonClick();
+    void OnTaskButtonClick();
+    void OnOpenPanelEquipButtonClick();
+};
+
+/// The in-game screen: HUD above the board, skill bar below it. The top banner is shown
+/// while it is.
+class PanelMain : public UIPanel {
+  public:
+    void Start() override;
+    void Show() override;
+    void Hide() override;
+};
+
+/// The pause button of the in-game screen.
+class ButtonMenu : public engine::Behaviour {
+  public:
+    void OnPushButtonClick();
+};
+
+/// The pause panel.
+class PanelPush : public UIPanel {
+  public:
+    void Start() override;
+
+    void OnContinueButtonClick();
+    void OnRestartButtonClick();
+    void OnExitButtonClick();
+    void OnRegulationButtonClick();
+    void OnRankingButtonClick();
+    void OnTaskButtonClick();
+    void OnOpenEquipClick();
+};
+
+/// Over the board when no merge is left but skills are: the skill bar stays usable.
+class PanelMask : public UIPanel {
+  public:
+    void Start() override;
+};
+
+/// The game-over panel; showing it requests the interstitial.
+class PanelGameOver : public UIPanel {
+  public:
+    // Laid out with the screen.
+    engine::Link<engine::Text> tipText;
+    engine::Link<engine::Text> currentScoreText;
+    engine::Link<engine::Text> bestScoreText;
+    engine::Link<engine::Image> levelImg;
+
+    void Start() override;
+    void OnApplicationQuit() override;
+    void Show() override;
+
+    void SetGameOverMenuData(const std::string& tipStr, int32_t currentScore, int32_t bestScore);
+    void SetTipText(const std::string& str);
+    void SetCurrentScoreText(int32_t score);
+    void SetBestScoreText(int32_t score);
+    /// The level picture of "WinLevel" for the player's score: above 10000 the first, above
+    /// 8000 the second, otherwise the third. A picture missing from the folder leaves the
+    /// image as it is.
+    void SetLevelScore();
+
+    void OnOneOnceButtonClick();
+    void OnExitButtonClick();
+    void OnRankingButtonClick();
+    void OnTaskButtonClick();
+    void OnOpenEquipButtonClick();
+    void OnShareFriendClick() {}
+};
+
+/// An inert panel: laid out hidden, with no behaviour of its own.
+class PanelSplashscreen : public UIPanel {};

@@ -1,0 +1,74 @@
+// The screens of the game scene, laid out under the canvas in reference pixels (640 x 1136;
+// the canvas scaler matches the width or the height as the camera fit decides). Every panel
+// is 640 x 1136 and centred, so the HUD sits right above the board and the skill bar right
+// under it on any screen shape; full-screen backdrops are larger than any screen.
+//
+// Object paths (stable; the automation runner presses controls by these):
+//
+//   Canvas/PanelMain                                   in-game screen
+//   Canvas/PanelMain/HUD/StepNumberMenu                steps (child Value)
+//   Canvas/PanelMain/HUD/ScoreMenu                     score (child Value)
+//   Canvas/PanelMain/HUD/IndependentMenu               level and score (no sender yet)
+//   Canvas/PanelMain/HUD/PauseButton                   ButtonMenu.OnPushButtonClick
+//   Canvas/PanelMain/HUD/TaskTipMenu/TaskTipText       task tip (child Text)
+//   Canvas/PanelMain/PanelButtom/HammerButton          skill bar: hammer (count: Count/Text)
+//   Canvas/PanelMain/PanelButtom/ColorButton           skill bar: colour
+//   Canvas/PanelMain/PanelButtom/MoveButton            skill bar: move
+//   Canvas/SoilMenu                                    flying tiles and level labels
+//   Canvas/PanelMask                                   "no merge left" over the board
+//   Canvas/PanelTip                                    skill tip, over the skill bar
+//   Canvas/PanelTip/TextTipMenu                        guidance text part (child TipText)
+//   Canvas/PanelTip/ButtonTipMenu                      confirmation part
+//   Canvas/PanelTip/ButtonTipMenu/TipMenu              question and skill picture
+//   Canvas/PanelTip/ButtonTipMenu/YesButton            PanelTip.OnYesButtonClick
+//   Canvas/PanelTip/CloseButton                        PanelTip.OnCloseButtonClick (cancel)
+//   Canvas/PanelGameOver                               game over
+//   Canvas/PanelGameOver/OneOnceButton                 play again
+//   Canvas/PanelGameOver/TaskButton                    tasks
+//   Canvas/PanelGameOver/EquipButton                   collection
+//   Canvas/PanelGameOver/RankingButton                 ranking
+//   Canvas/PanelGameOver/ExitButton                    quit
+//   Canvas/PanelPush                                   pause
+//   Canvas/PanelPush/ContinueButton                    continue
+//   Canvas/PanelPush/RestartButton                     restart
+//   Canvas/PanelPush/RegulationButton                  rules (the guidance panel)
+//   Canvas/PanelPush/TaskButton                        tasks
+//   Canvas/PanelPush/EquipButton                       collection
+//   Canvas/PanelPush/RankingButton                     ranking
+//   Canvas/PanelPush/ExitButton                        quit
+//   Canvas/PanelStart                                  start screen
+//   Canvas/PanelStart/StartButton                      start a game
+//   Canvas/PanelStart/TaskButton                       tasks
+//   Canvas/PanelStart/EquipButton                      collection
+//   Canvas/PanelStart/RankingButton                    ranking
+//   Canvas/PanelGuidance                               rules, two pages
+//   Canvas/PanelGuidance/TipMenuEquip/CloseButton      page one: on to page two
+//   Canvas/PanelGuidance/TipMenuSkill/CloseButton      page two: close the rules
+//   Canvas/PanelTask                                   tasks
+//   Canvas/PanelTask/TaskList                          the rows (TaskItem)
+//   Canvas/PanelTask/CloseButton                       close
+//   Canvas/PanelTask/Pager/PreviousButton              previous page
+//   Canvas/PanelTask/Pager/NextButton                  next page
+//   Canvas/PanelEquip                                  collection
+//   Canvas/PanelEquip/OneEquipMenu/OneEquipList        level-one cells (OneEquipImgPrefab)
+//   Canvas/PanelEquip/OtherEquipMenu/OtherEquipList    level rows; the first child, Caption,
+//                                                      stays; each row's strip of skin toggles
+//                                                      is its child OtherEquipItem
+//   Canvas/PanelEquip/CloseButton                      close
+//   Canvas/PanelEquip/Pager/PreviousButton             previous page of level rows
+//   Canvas/PanelEquip/Pager/NextButton                 next page of level rows
+//   Canvas/PanelRanking                                ranking
+//   Canvas/PanelRanking/RankList                       the rows (ScoreItem), always empty
+//   Canvas/PanelRanking/CloseButton                    close
+//   Canvas/PanelSplashscreen                           unused, hidden
+//
+// The ranking buttons set the player state's IsOpenRank (their handlers do nothing else);
+// the control also opens the ranking panel, since no other control leads there.
+#pragma once
+
+#include "engine/world.h"
+
+/// Builds every panel under the canvas root from templates, links the screen manager's twelve
+/// panels and binds every control to its handler. Call once the managers exist (the panels
+/// subscribe to the event hub at creation).
+void BuildScreens(engine::World& world, engine::GameObject& canvasRoot);
