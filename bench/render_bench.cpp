@@ -36,3 +36,28 @@ BENCHMARK(BM_DrawFrameSoftware)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// The first frame of a run: every picture and text on the start screen is decoded and drawn
+// for the first time.
+void BM_FirstDrawOfTheStartScreen(benchmark::State& state) {
+    engine::Log::SetEcho(false);
+    SessionOptions o;
+    o.screenWidth = 540;
+    o.screenHeight = 960;
+    GameSession session(o);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    for (auto _ : state) {
+        engine::sdl::FrameRenderer frames(renderer);
+        frames.Draw(session.world());
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    engine::Log::SetEcho(true);
+}
+BENCHMARK(BM_FirstDrawOfTheStartScreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace

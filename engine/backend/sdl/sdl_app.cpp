@@ -196,7 +196,9 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
 
 int SdlApp::Run(World& world) {
     if (!renderer_) return 1;
-    AudioMixer audio;
+    // Sound starts after the first frame is on screen: finding an audio device can take a
+    // while, and the player should see the game first.
+    std::unique_ptr<AudioMixer> audio;
     SyncScreenSize(world);
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -222,11 +224,12 @@ int SdlApp::Run(World& world) {
         if (wasIdle || dt > 0.1) dt = 1.0 / target;
         wasIdle = false;
         world.Step(static_cast<float>(dt));
-        audio.Sync(world);
+        if (audio) audio->Sync(world);
         if (visible_) {
             frames_->Draw(world);
             DrawAdPlaceholders(renderer_, *frames_, world);
             SDL_RenderPresent(renderer_);
+            if (!audio) audio = std::make_unique<AudioMixer>();
         }
         dirty_ = false;
         // The software renderer has no vertical sync: keep to a frame rate by hand. Drawing a
