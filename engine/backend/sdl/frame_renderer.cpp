@@ -17,6 +17,7 @@ namespace engine::sdl {
 namespace {
 
 constexpr size_t kTextCacheSize = 256;
+constexpr size_t kScaledCacheSize = 512;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -138,6 +139,15 @@ SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int 
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         scaled_.erase(it);
     }
+    // A size seen only once is a clip passing through (a pulse, a pop): scale it at draw time
+    // rather than keep a picture of every size it goes through.
+    if (++sizesSeen_[key] < 2) return nullptr;
+    if (scaled_.size() >= kScaledCacheSize) {
+        for (auto& [k, entry] : scaled_)
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+        scaled_.clear();
+        sizesSeen_.clear();
+    }
     SDL_Surface*& source = surfaces_[sprite.get()];
     if (!source && !sprite->path.empty()) {
         if (SDL_Surface* loaded = IMG_Load(sprite->path.c_str())) {
@@ -162,8 +172,10 @@ SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int 
 void FrameRenderer::DrawSprite(const SpritePtr& sprite, SDL_FRect dst, Color c, float alpha) {
     if (!sprite || sprite->path.empty()) {
         const Color t = sprite ? sprite->tint : Color{};
+        const Uint8 a = ToByte(t.a * c.a * alpha);
+        if (a == 0) return;
         SDL_SetRenderDrawColor(renderer_, ToByte(t.r * c.r), ToByte(t.g * c.g), ToByte(t.b * c.b),
-                               ToByte(t.a * c.a * alpha));
+                               a);
         const SDL_Rect r{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                          static_cast<int>(std::lround(dst.w)),
                          static_cast<int>(std::lround(dst.h))};
@@ -172,6 +184,7 @@ void FrameRenderer::DrawSprite(const SpritePtr& sprite, SDL_FRect dst, Color c, 
     }
     const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
     SDL_Texture* texture = ScaledTextureOf(sprite, w, h);
+    if (!texture) texture = TextureOf(sprite);  // scaled while it is drawn
     if (!texture) return;
     // Colour and alpha modulation leave SDL's fastest blit; only set them when they change pixels.
     const Uint8 r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b), a = ToByte(c.a * alpha);

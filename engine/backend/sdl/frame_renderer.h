@@ -67,6 +67,7 @@ class FrameRenderer {
         SDL_Texture* texture;
     };
     std::map<std::tuple<const Sprite*, int, int>, Scaled> scaled_;
+    std::map<std::tuple<const Sprite*, int, int>, int> sizesSeen_;
     std::map<const Sprite*, SDL_Surface*> surfaces_;  // decoded pixels for scaling
     SDL_Texture* white_ = nullptr;
     Overlay overlay_;
