@@ -1,5 +1,7 @@
 #include "game/ads/load_json_file.h"
 
+#include "engine/json_depth.h"
+
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -27,6 +29,12 @@ engine::Sequence LoadJsonFile::ReadFile(std::string path, std::function<void()> 
         co_await engine::NextFrame{};
     if (!request->Error().empty()) {
         engine::Log::Write(request->Error());
+        if (onFailed) onFailed();
+        co_return;
+    }
+    if (engine::JsonNestingDepth(request->Text()) > engine::kJsonMaxNesting) {
+        engine::Log::Write("cannot parse " + path + ": nested deeper than " +
+                           std::to_string(engine::kJsonMaxNesting) + " levels");
         if (onFailed) onFailed();
         co_return;
     }

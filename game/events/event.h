@@ -16,17 +16,152 @@
 // A listener that is an engine component (a behaviour on a scene object) is held weakly: once
 // its object has gone it is no longer called, and its entries are dropped at the next change.
 // Any other listener must unsubscribe before it is destroyed.
+//
+// EventObserver::hook, when set, sees every raise of every event before its handlers run,
+// listeners or not: the event's name (the hub names its twelve) and its arguments as a JSON
+// array. The automation runner logs raises through it; unset, it costs a raise one test.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/link.h"
+#include "engine/math.h"
 #include "engine/object.h"
+
+struct EventObserver {
+    using Hook = std::function<void(std::string_view eventName, const std::string& argsJson)>;
+    static inline Hook hook;
+};
+
+namespace event_detail {
+
+inline void AppendJsonString(std::string& out, std::string_view s) {
+    out += '"';
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;  // UTF-8 passes through
+        }
+    }
+    out += '"';
+}
+
+template <class T>
+void AppendNumber(std::string& out, T v) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(v)) {
+            out += "null";
+            return;
+        }
+    }
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest form: deterministic
+    out.append(buf, r.ptr);
+}
+
+template <class T>
+concept HasName = requires(const T& t) {
+    { t.name } -> std::convertible_to<std::string_view>;
+};
+
+template <class T>
+struct IsLink : std::false_type {};
+template <class T>
+struct IsLink<engine::Link<T>> : std::true_type {};
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<T>> : std::true_type {};
+
+// One argument as JSON: numbers, texts, enum members by name, positions as arrays, scene
+// objects and named resources (sprites) by name; anything else as null.
+template <class A>
+void AppendArg(std::string& out, const A& v) {
+    using T = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<T, bool>) {
+        out += v ? "true" : "false";
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        AppendNumber(out, v);
+    } else if constexpr (std::is_enum_v<T>) {
+        if constexpr (requires { ToString(v); })
+            AppendJsonString(out, ToString(v));
+        else
+            AppendNumber(out, static_cast<std::underlying_type_t<T>>(v));
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        AppendJsonString(out, std::string_view(v));
+    } else if constexpr (std::is_same_v<T, engine::Vec3>) {
+        out += '[';
+        AppendNumber(out, v.x);
+        out += ',';
+        AppendNumber(out, v.y);
+        out += ',';
+        AppendNumber(out, v.z);
+        out += ']';
+    } else if constexpr (std::is_same_v<T, engine::Vec2>) {
+        out += '[';
+        AppendNumber(out, v.x);
+        out += ',';
+        AppendNumber(out, v.y);
+        out += ']';
+    } else if constexpr (IsLink<T>::value) {
+        if (const auto* target = v.get()) {
+            if constexpr (requires { target->Name(); })
+                AppendJsonString(out, target->Name());
+            else
+                AppendJsonString(out, target->gameObject().Name());
+        } else {
+            out += "null";
+        }
+    } else if constexpr (IsShared<T>::value) {
+        if constexpr (HasName<typename T::element_type>) {
+            if (v)
+                AppendJsonString(out, v->name);
+            else
+                out += "null";
+        } else {
+            out += "null";
+        }
+    } else {
+        out += "null";
+    }
+}
+
+template <class... Args>
+std::string ArgsJson(const Args&... args) {
+    std::string out = "[";
+    [[maybe_unused]] bool first = true;
+    [[maybe_unused]] auto one = [&](const auto& a) {
+        if (!first) out += ',';
+        first = false;
+        AppendArg(out, a);
+    };
+    (one(args), ...);
+    out += ']';
+    return out;
+}
+
+}  // namespace event_detail
 
 template <class Handler>
 class Event;
@@ -35,6 +170,8 @@ template <class R, class... Args>
 class Event<R(Args...)> {
   public:
     Event() = default;
+    /// A named event: the name is what EventObserver::hook receives.
+    explicit Event(const char* name) : name_(name) {}
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -61,6 +198,8 @@ class Event<R(Args...)> {
     /// Calls every handler of the current list in order. For an event with a result, returns
     /// the last called handler's result, or R{} when no handler was called.
     R Raise(Args... args) {
+        if (EventObserver::hook) [[unlikely]]
+            EventObserver::hook(name_, event_detail::ArgsJson(args...));
         const List* list = list_.get();
         if (!list || list->empty()) return R();
         RaiseScope scope(*this);
@@ -74,6 +213,8 @@ class Event<R(Args...)> {
             return result;
         }
     }
+
+    const char* Name() const { return name_; }
 
     /// Number of entries whose listener is still there.
     size_t Count() const {
@@ -185,6 +326,7 @@ class Event<R(Args...)> {
         RaiseScope& operator=(const RaiseScope&) = delete;
     };
 
+    const char* name_ = "";
     std::shared_ptr<const List> list_;
     int raising_ = 0;
     std::vector<std::shared_ptr<const List>> retired_;

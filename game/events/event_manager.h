@@ -42,18 +42,18 @@ class EventManager : public SingletonMono<EventManager> {
   public:
     static constexpr const char* kTypeName = "EventManager";
 
-    Event<InStantiateEquip> eventInStantiateEquip;
-    Event<SetCurrentScoreText> eventSetCurrentScoreText;
-    Event<SetStepNumberText> eventSetStepNumberText;
-    Event<InStantiateLevelText> eventInStantiateLevelText;
-    Event<SetLevelTextData> eventSetLevelTextData;
-    Event<ClearLevelText> eventClearLevelText;
-    Event<SetTipPanelData> eventSetTipPanelData;
-    Event<SetTextTipGuidance> eventSetTextTipGuidance;
-    Event<SetSkillNumberData> eventSetSkillNumberData;
-    Event<SetGameOverMenuData> eventSetGameOverMenuData;
-    Event<SetMyLevelAndScore> eventSetMyLevelAndScore;
-    Event<SetTaskTipText> eventSetTaskTipText;
+    Event<InStantiateEquip> eventInStantiateEquip{"eventInStantiateEquip"};
+    Event<SetCurrentScoreText> eventSetCurrentScoreText{"eventSetCurrentScoreText"};
+    Event<SetStepNumberText> eventSetStepNumberText{"eventSetStepNumberText"};
+    Event<InStantiateLevelText> eventInStantiateLevelText{"eventInStantiateLevelText"};
+    Event<SetLevelTextData> eventSetLevelTextData{"eventSetLevelTextData"};
+    Event<ClearLevelText> eventClearLevelText{"eventClearLevelText"};
+    Event<SetTipPanelData> eventSetTipPanelData{"eventSetTipPanelData"};
+    Event<SetTextTipGuidance> eventSetTextTipGuidance{"eventSetTextTipGuidance"};
+    Event<SetSkillNumberData> eventSetSkillNumberData{"eventSetSkillNumberData"};
+    Event<SetGameOverMenuData> eventSetGameOverMenuData{"eventSetGameOverMenuData"};
+    Event<SetMyLevelAndScore> eventSetMyLevelAndScore{"eventSetMyLevelAndScore"};
+    Event<SetTaskTipText> eventSetTaskTipText{"eventSetTaskTipText"};
 
     // Raise operations, inline so that a raise costs little more than its handlers' calls.
 

@@ -1,5 +1,6 @@
 #include "game/player/save_documents.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace save {
@@ -10,7 +11,11 @@ namespace {
 bool ReadInt(const Json& rec, const char* name, int32_t& out, std::string& reason) {
     auto it = rec.find(name);
     if (it == rec.end()) return true;
-    if (!it->is_number_integer() || it->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+    // An unsigned number past the signed 64-bit range would wrap around when read as signed.
+    if (!it->is_number_integer() ||
+        (it->is_number_unsigned() &&
+         it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) ||
+        it->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
         it->get<int64_t>() > std::numeric_limits<int32_t>::max()) {
         reason = std::string("member ") + name + " is not a 32-bit integer";
         return false;

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/json_depth.h"
 
 struct Player {
     int32_t equipMaxLevel = 0;
@@ -81,12 +84,19 @@ std::string Serialize(const Doc& d) {
 
 enum class ReadStatus { Ok, Absent, Invalid };
 
+/// The documents nest five levels deep; a text nested deeper than this is no document. The
+/// JSON reader copies deep trees recursively, so such a text must not reach it.
+
 /// Parses a file's text (a leading byte-order mark is skipped). An empty text is Absent.
 template <class Doc>
 ReadStatus Parse(const std::string& text, Doc& out, std::string& reason) {
     std::string_view body = text;
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
     if (body.empty()) return ReadStatus::Absent;
+    if (engine::JsonNestingDepth(body) > engine::kJsonMaxNesting) {
+        reason = "nested deeper than " + std::to_string(engine::kJsonMaxNesting) + " levels";
+        return ReadStatus::Invalid;
+    }
     const Json j = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) {
         reason = "not JSON";

@@ -83,6 +83,10 @@ TEST_F(EntrySceneTest, WithoutAUsableFileTheGameSceneStillOpensAndAdsAreRefused)
         {"absent", std::nullopt, "file not found: "},
         {"broken", R"({"Banner": [["B1", "id"])", "cannot parse "},
         {"empty", "", "cannot parse "},
+        // Nested far too deep for the reader: refused before parsing instead of crashing.
+        {"deeply nested",
+         "{\"Banner\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"x\": 1}",
+         "cannot parse "},
     };
     for (const BadFileCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,285 @@
+#include "game/app/autoplay_policy.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "engine/prefs.h"
+#include "game/app/autoplay.h"
+#include "game/board/eliminate_manager.h"
+#include "game/board/game_controller.h"
+#include "game/board/soil_item.h"
+#include "game/player/player_info.h"
+#include "game/ui/ui_mangger.h"
+
+namespace autoplay {
+
+bool AnyTileSliding() {
+    const auto* b = EliminateManager::Instance();
+    for (const auto& child : b->gameObject().Children())
+        if (const auto* move = child->Get<SoilItemMove>(); move && move->IsSliding()) return true;
+    return false;
+}
+
+bool Settle(GameSession& session, double maxSeconds) {
+    const long long frames = static_cast<long long>(maxSeconds / session.loop().FrameTime());
+    // At least one frame, so that what a control started this frame has run (the tip panel's
+    // yes waits a frame before it closes the panel and tests the end of the move).
+    session.StepFrames(1);
+    return session.loop().RunUntil(
+        [&] { return !session.loop().HasPendingInput() && !session.Busy() && !AnyTileSliding(); },
+        frames);
+}
+
+bool SkillButtonAccepts(int32_t skill) {
+    const auto* p = playerInfo::Instance();
+    const auto* b = EliminateManager::Instance();
+    const int32_t left = skill == 1   ? p->HammerNumber()
+                         : skill == 2 ? p->ColorNumber()
+                                      : p->MoveNumber();
+    return left > 0 && !b->IsPlayEquipAni() && !b->IsFill();
+}
+
+void EnterSkillMode(int32_t skill) {
+    auto* b = EliminateManager::Instance();
+    b->SkillIndex(skill);
+    b->IsUsingSkills(true);
+    UIMangger::Instance()->OnUserSkillButtonController();
+    b->StopTenSoilTipGradualChange();
+    UIMangger::Instance()->HidePanelMask();
+}
+
+void TouchCell(GameSession& session, int x, int y) {
+    session.TapCell(x, y);
+    session.StepFrames(1);
+}
+
+bool ConfirmSkill(GameSession& session) {
+    auto* b = EliminateManager::Instance();
+    const bool used = b->UserSkill();
+    session.StepFrames(1);
+    b->hitSoil.reset();
+    b->PlayTenSoilTipGradualChange();
+    GameController::Instance()->OnEndGame();
+    b->hitSoil.reset();
+    b->pressedSoil.reset();
+    b->enteredSoil.reset();
+    return used;
+}
+
+void CancelSkill() {
+    auto* b = EliminateManager::Instance();
+    b->SkillIndex(0);
+    b->PlayTenSoilTipGradualChange();
+    b->IsUsingSkills(false);
+    b->hitSoil.reset();
+    b->pressedSoil.reset();
+    b->enteredSoil.reset();
+    GameController::Instance()->OnEndGame();
+}
+
+namespace {
+
+// The colours of a settled board, for trying skills without touching it.
+class Snapshot {
+  public:
+    Snapshot() {
+        const auto* b = EliminateManager::Instance();
+        cols_ = b->xCol;
+        rows_ = b->yRow;
+        cells_.assign(static_cast<size_t>(cols_ * rows_), ColorType::Null);
+        for (int x = 0; x < cols_; ++x)
+            for (int y = 0; y < rows_; ++y)
+                if (const SoilItemData* t = b->arrSoil.At(x, y))
+                    if (const SoilItemColor* c = t->SoilItemColorCommponent()) At(x, y) = c->color;
+    }
+    int Cols() const { return cols_; }
+    int Rows() const { return rows_; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < cols_ && y < rows_; }
+    ColorType& At(int x, int y) { return cells_[static_cast<size_t>(x * rows_ + y)]; }
+    ColorType At(int x, int y) const { return cells_[static_cast<size_t>(x * rows_ + y)]; }
+
+    /// Size of the connected same-colour region around (x, y); gold and unknown cells join
+    /// nothing.
+    int Region(int x, int y) const {
+        const ColorType c = At(x, y);
+        if (c == ColorType::Null || c == ColorType::Gold) return 1;
+        std::vector<char> seen(cells_.size(), 0);
+        std::vector<std::pair<int, int>> todo{{x, y}};
+        seen[static_cast<size_t>(x * rows_ + y)] = 1;
+        int n = 0;
+        while (!todo.empty()) {
+            auto [cx, cy] = todo.back();
+            todo.pop_back();
+            ++n;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = cx + dx, ny = cy + dy;
+                if (!Inside(nx, ny) || At(nx, ny) != c) continue;
+                auto& s = seen[static_cast<size_t>(nx * rows_ + ny)];
+                if (!s) {
+                    s = 1;
+                    todo.push_back({nx, ny});
+                }
+            }
+        }
+        return n;
+    }
+    int LargestRegion() const {
+        int best = 0;
+        for (int x = 0; x < cols_; ++x)
+            for (int y = 0; y < rows_; ++y)
+                best = std::max(best, Region(x, y));
+        return best;
+    }
+
+  private:
+    int cols_ = 0;
+    int rows_ = 0;
+    std::vector<ColorType> cells_;
+};
+
+bool WhiteOrGold(ColorType c) {
+    return c == ColorType::White || c == ColorType::Gold;
+}
+
+struct Choice {
+    int32_t skill = 0;
+    int ax = 0, ay = 0;
+    int bx = 0, by = 0;
+    int size = -1;  // largest group the skill makes; 0 when it makes none
+};
+
+int32_t UsesLeft(int32_t skill) {
+    const auto* p = playerInfo::Instance();
+    return skill == 1 ? p->HammerNumber() : skill == 2 ? p->ColorNumber() : p->MoveNumber();
+}
+
+// The most promising use of an accepted skill: the largest group it makes, then the skill with
+// the most uses left. A skill that makes no group still counts (it must be spent for the game
+// to end).
+std::optional<Choice> ChooseSkill() {
+    Snapshot board;
+    std::optional<Choice> best;
+    auto offer = [&](const Choice& c) {
+        if (!best || c.size > best->size ||
+            (c.size == best->size && UsesLeft(c.skill) > UsesLeft(best->skill)))
+            best = c;
+    };
+    const int cols = board.Cols(), rows = board.Rows();
+    if (SkillButtonAccepts(3)) {
+        for (int x = 0; x < cols; ++x)
+            for (int y = 0; y < rows; ++y)
+                for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (!board.Inside(nx, ny)) continue;
+                    Snapshot swapped = board;
+                    std::swap(swapped.At(x, y), swapped.At(nx, ny));
+                    const int made = std::max(swapped.Region(x, y), swapped.Region(nx, ny));
+                    offer({3, x, y, nx, ny, made >= 2 ? made : 0});
+                }
+    }
+    if (SkillButtonAccepts(2)) {
+        for (int x = 0; x < cols; ++x)
+            for (int y = 0; y < rows; ++y) {
+                const ColorType own = board.At(x, y);
+                if (WhiteOrGold(own) || own == ColorType::Null) continue;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (!board.Inside(nx, ny)) continue;
+                    const ColorType source = board.At(nx, ny);
+                    if (WhiteOrGold(source) || source == own || source == ColorType::Null) continue;
+                    Snapshot recoloured = board;
+                    recoloured.At(x, y) = source;
+                    offer({2, x, y, nx, ny, recoloured.Region(x, y)});
+                }
+            }
+    }
+    if (SkillButtonAccepts(1)) {
+        for (int x = 0; x < cols; ++x)
+            for (int y = 0; y < rows; ++y) {
+                if (WhiteOrGold(board.At(x, y)) || board.At(x, y) == ColorType::Null) continue;
+                // The tiles above fall one row; the new top tile is not known yet.
+                Snapshot fallen = board;
+                for (int above = y; above > 0; --above)
+                    fallen.At(x, above) = fallen.At(x, above - 1);
+                fallen.At(x, 0) = ColorType::Null;
+                const int made = fallen.LargestRegion();
+                offer({1, x, y, x, y, made >= 2 ? made : 0});
+            }
+    }
+    return best;
+}
+
+int CountGold() {
+    const auto* b = EliminateManager::Instance();
+    int n = 0;
+    for (int x = 0; x < b->xCol; ++x)
+        for (int y = 0; y < b->yRow; ++y)
+            if (const SoilItemData* t = b->arrSoil.At(x, y); t && t->type == SoilType::GOLD) ++n;
+    return n;
+}
+
+int CountSettledTasks() {
+    int n = 0;
+    for (const Task& t : playerInfo::Instance()->GetAllTaskListData())
+        n += t.isOK ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves) {
+    GameSummary r;
+    auto* controller = GameController::Instance();
+    auto* player = playerInfo::Instance();
+    const int settledBefore = CountSettledTasks();
+    // The guidance opens at the end of the first cascade on a device that has not seen it.
+    const bool guidance = session.world().prefs().GetInt("GuidanceIndex_6", 0) == 0;
+    if (firstStart)
+        session.StartGame();
+    else
+        controller->ResetData();  // the game-over panel's play again
+    Settle(session);
+    if (guidance && !controller->IsGameOver()) UIMangger::Instance()->HidePanelGuidance();
+
+    while (!controller->IsGameOver() && r.moves < maxMoves) {
+        int x = 0, y = 0;
+        if (LargestGroup(x, y)) {
+            session.TapCell(x, y);
+            Settle(session);
+            ++r.moves;
+            continue;
+        }
+        const std::optional<Choice> c = ChooseSkill();
+        if (!c) break;  // no merge and no usable skill, yet not over: nothing a player can do
+        EnterSkillMode(c->skill);
+        TouchCell(session, c->ax, c->ay);
+        if (c->skill != 1) TouchCell(session, c->bx, c->by);
+        const auto* board = EliminateManager::Instance();
+        const bool picked = board->enteredSoil && (c->skill == 1 || board->pressedSoil);
+        if (picked && ConfirmSkill(session))
+            ++r.skillsUsed;
+        else
+            CancelSkill();
+        Settle(session);
+        ++r.moves;
+    }
+    r.finished = controller->IsGameOver();
+    r.score = player->ScoreNumber();
+    r.steps = player->StepNumber();
+    r.whites = EliminateManager::Instance()->WhiteSoilNumber();
+    r.golds = CountGold();
+    r.tasksSettled = CountSettledTasks() - settledBefore;
+    return r;
+}
+
+void PlayGames(GameSession& session, int games,
+               const std::function<void(int, const GameSummary&)>& onGame) {
+    for (int g = 1; g <= games; ++g) {
+        const GameSummary s = PlayGame(session, g == 1);
+        if (onGame) onGame(g, s);
+    }
+}
+
+}  // namespace autoplay

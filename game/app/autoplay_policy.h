@@ -1,0 +1,54 @@
+// A player for whole games, restarts included: taps the largest group; when no merge is left,
+// uses a skill (a move that makes a group, a colour change that joins a neighbour, a hammer)
+// through the same board calls as the skill bar and the tip panel; at game over, plays again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "game/app/game_scene.h"
+
+namespace autoplay {
+
+struct GameSummary {
+    int moves = 0;  // taps and skills
+    int score = 0;
+    int steps = 0;
+    int whites = 0;        // white tiles made in the game
+    int golds = 0;         // gold tiles on the board at the end (gold tiles never leave it)
+    int tasksSettled = 0;  // task records settled during the game
+    int skillsUsed = 0;
+    bool finished = false;  // ended in game over (not at the move limit)
+};
+
+/// Whether a tile is still sliding to its cell (a swap slides without a refill).
+bool AnyTileSliding();
+/// One frame, then on as GameSession::Settle does and also until no tile slides (a tap then
+/// finds every tile at its cell). False on timeout.
+bool Settle(GameSession& session, double maxSeconds = 30.0);
+
+// ---- the screens' calls into the board, in their order ----
+
+/// The skill button's guard (1 hammer, 2 colour, 3 move): a use left, no upgrade, no refill.
+bool SkillButtonAccepts(int32_t skill);
+/// What an accepted skill button does: skill mode on with that skill, the tip text, the hint
+/// stopped and the blocking panel hidden (so the tiles take touches again).
+void EnterSkillMode(int32_t skill);
+/// A finger on a cell's centre; the board takes it in the frame this runs.
+void TouchCell(GameSession& session, int x, int y);
+/// The tip panel's yes: the skill, one frame, then the hint and the end-of-move test.
+bool ConfirmSkill(GameSession& session);
+/// The tip panel's close: skill mode off, the selection forgotten, the end-of-move test.
+void CancelSkill();
+
+// ---- the policy ----
+
+/// Plays the game in progress (or starts one) until game over or maxMoves; the session must
+/// be settled. firstStart: start with the start button rather than play again.
+GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves = 5000);
+
+/// Plays games one after another; onGame receives each summary (1-based game number).
+void PlayGames(GameSession& session, int games,
+               const std::function<void(int game, const GameSummary&)>& onGame);
+
+}  // namespace autoplay

@@ -1,0 +1,155 @@
+// fieldforge-run: plays a JSON script headless and prints its state lines, or lets the autoplay
+// policy play whole games (--autoplay N). See RunnerHelp() for the script.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "game/app/autoplay_policy.h"
+#include "game/app/runner.h"
+
+namespace {
+
+struct Options {
+    RunnerOptions runner;
+    std::string script;
+    long long autoplay = -1;
+};
+
+bool ParseSize(const char* text, int& w, int& h) {
+    char tail = 0;
+    return std::sscanf(text, "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 16384 &&
+           h <= 16384;
+}
+
+bool ParseCount(const char* text, unsigned long long& out) {
+    if (!text || !*text || *text == '-') return false;
+    char* end = nullptr;
+    out = std::strtoull(text, &end, 10);
+    return *end == '\0';
+}
+
+// False with a message on a bad command line.
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        unsigned long long n = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(RunnerHelp().c_str(), stdout);
+            std::exit(0);
+        } else if (a == "--seed") {
+            if (!ParseCount(next, n)) return error = "--seed takes a non-negative integer", false;
+            o.runner.seed = n;
+            ++i;
+        } else if (a == "--data-dir") {
+            if (!next || !*next) return error = "--data-dir takes a folder", false;
+            o.runner.dataDir = argv[++i];
+        } else if (a == "--assets") {
+            if (!next || !*next) return error = "--assets takes a folder", false;
+            o.runner.assetsDir = argv[++i];
+        } else if (a == "--screen") {
+            if (!next || !ParseSize(next, o.runner.screenWidth, o.runner.screenHeight))
+                return error = "--screen takes WxH, such as 1080x1920", false;
+            ++i;
+        } else if (a == "--autoplay") {
+            if (!ParseCount(next, n) || n > 100'000'000)
+                return error = "--autoplay takes a number of games", false;
+            o.autoplay = static_cast<long long>(n);
+            ++i;
+        } else if (!a.empty() && a[0] == '-') {
+            return error = "unknown option " + a, false;
+        } else if (o.script.empty()) {
+            o.script = a;
+        } else {
+            return error = "one script at a time (got " + o.script + " and " + a + ")", false;
+        }
+    }
+    if (o.autoplay >= 0 && !o.script.empty())
+        return error = "either a script or --autoplay N, not both", false;
+    if (o.autoplay < 0 && o.script.empty()) return error = "no script given", false;
+    return true;
+}
+
+int RunScriptFile(const Options& o) {
+    const auto text = engine::ReadWholeFile(o.script);
+    if (!text) {
+        std::fprintf(stderr, "fieldforge-run: cannot read %s\n", o.script.c_str());
+        return ScriptRunner::kScriptError;
+    }
+    ScriptRunner runner(o.runner);
+    runner.onLine = [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    };
+    if (runner.Load(*text)) runner.RunAll();
+    std::fflush(stdout);
+    if (runner.Status() != 0) std::fprintf(stderr, "fieldforge-run: %s\n", runner.Error().c_str());
+    return runner.Status();
+}
+
+int Autoplay(const Options& o) {
+    // A fresh temporary data folder unless one is given, as for a script.
+    std::string dir = o.runner.dataDir;
+    bool owned = false;
+    if (dir.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fieldforge-run-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "fieldforge-run: cannot create a temporary data folder\n");
+            return 1;
+        }
+        dir = pattern;
+        owned = true;
+    }
+    int status = 0;
+    {
+        SessionOptions s;
+        s.seed = o.runner.seed.value_or(1);
+        s.dataDir = dir;
+        s.assetsDir = o.runner.assetsDir;
+        s.screenWidth = o.runner.screenWidth;
+        s.screenHeight = o.runner.screenHeight;
+        GameSession session(s);
+        const auto start = std::chrono::steady_clock::now();
+        int unfinished = 0;
+        autoplay::PlayGames(session, static_cast<int>(o.autoplay),
+                            [&](int game, const autoplay::GameSummary& g) {
+                                unfinished += g.finished ? 0 : 1;
+                                std::printf(
+                                    "game %d: score %d, steps %d, whites %d, golds %d, tasks "
+                                    "settled %d, skills used %d, moves %d%s\n",
+                                    game, g.score, g.steps, g.whites, g.golds, g.tasksSettled,
+                                    g.skillsUsed, g.moves, g.finished ? "" : " (not finished)");
+                                std::fflush(stdout);
+                            });
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The one line that holds a measurement; everything above is the same on every run.
+        std::printf("%lld games in %.2f s: %.1f games per second\n", o.autoplay, seconds,
+                    seconds > 0 ? static_cast<double>(o.autoplay) / seconds : 0.0);
+        if (unfinished) status = 1;
+    }
+    if (owned) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!Parse(argc, argv, o, error)) {
+        std::fprintf(stderr, "fieldforge-run: %s (--help lists the options)\n", error.c_str());
+        return ScriptRunner::kScriptError;
+    }
+    // Log lines belong in the state lines, not on the terminal.
+    engine::Log::SetEcho(false);
+    return o.autoplay >= 0 ? Autoplay(o) : RunScriptFile(o);
+}
