@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_depth.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game/ads/google_ads.h"
@@ -32,6 +33,8 @@ Ad::Tool::LoadJsonFile& File() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Ad::Tool::LoadJsonFile& file = File();
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The set-up refuses a text nested too deep before parsing it (the unreadable-file path).
+    if (engine::JsonNestingDepth(text) > engine::kJsonMaxNesting) return 0;
     try {
         file.jsonData = nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::json::exception&) {
