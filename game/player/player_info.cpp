@@ -128,40 +128,27 @@ std::optional<Doc> playerInfo::LoadObjectFormJsonField(const std::string& fileNa
     return std::nullopt;
 }
 
+template <class Doc>
+void playerInfo::LoadOrMakeDefault(Doc& doc, void (playerInfo::*addDefaults)()) {
+    if (auto read = LoadObjectFormJsonField<Doc>(Doc::kFileName)) {
+        doc = std::move(*read);
+        return;
+    }
+    doc = {};
+    (this->*addDefaults)();
+}
+
 void playerInfo::LoadPlayerList() {
-    if (auto doc = LoadObjectFormJsonField<PlayerList>(PlayerList::kFileName)) {
-        playerList = std::move(*doc);
-        return;
-    }
-    playerList = {};
-    AddDefusePlayerInfo();
+    LoadOrMakeDefault(playerList, &playerInfo::AddDefusePlayerInfo);
 }
-
 void playerInfo::LoadTanskList() {
-    if (auto doc = LoadObjectFormJsonField<TanskList>(TanskList::kFileName)) {
-        tanskList = std::move(*doc);
-        return;
-    }
-    tanskList = {};
-    AddDefuseTansk();
+    LoadOrMakeDefault(tanskList, &playerInfo::AddDefuseTansk);
 }
-
 void playerInfo::LoadOneEquipList() {
-    if (auto doc = LoadObjectFormJsonField<OneEquipList>(OneEquipList::kFileName)) {
-        oneEquipList = std::move(*doc);
-        return;
-    }
-    oneEquipList = {};
-    AddDefuseOneEquip();
+    LoadOrMakeDefault(oneEquipList, &playerInfo::AddDefuseOneEquip);
 }
-
 void playerInfo::LoadOtherEquipList() {
-    if (auto doc = LoadObjectFormJsonField<OtherEquipList>(OtherEquipList::kFileName)) {
-        otherEquipList = std::move(*doc);
-        return;
-    }
-    otherEquipList = {};
-    AddDefuseOtherEquip();
+    LoadOrMakeDefault(otherEquipList, &playerInfo::AddDefuseOtherEquip);
 }
 
 void playerInfo::AddDefusePlayerInfo() {

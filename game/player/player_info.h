@@ -134,6 +134,9 @@ class playerInfo : public SingletonMono<playerInfo> {
     void ReduceMoveNumber(int32_t num);
 
   private:
+    // Reads the document from its file, or makes the defaults and saves them.
+    template <class Doc>
+    void LoadOrMakeDefault(Doc& doc, void (playerInfo::*addDefaults)());
     void RaiseSkillNumbers();
     std::string DataPath(const std::string& fileName) const;
 };
