@@ -19,6 +19,7 @@ void BM_DrawFrameSoftware(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, o.screenWidth, o.screenHeight, 32,
                                                           SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);  // as the window draws
     {
         engine::sdl::FrameRenderer frames(renderer);
         for (auto _ : state) {

@@ -33,6 +33,7 @@ bool Inside(const SDL_Rect& r, int x, int y) {
 void DrawAdPlaceholders(SDL_Renderer* renderer, FrameRenderer& frames, World& world) {
     const int w = world.ScreenWidth(), h = world.ScreenHeight();
     const int text = std::max(14, h / 40);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     for (const VisibleAd& ad : AdSdk::Shared().VisibleAds()) {
         if (ad.kind == VisibleAdKind::BannerStrip) {
             const SDL_Rect r = BannerRect(ad, w, h);

@@ -179,6 +179,8 @@ void FrameRenderer::DrawSprite(const SpritePtr& sprite, SDL_FRect dst, Color c, 
         const SDL_Rect r{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                          static_cast<int>(std::lround(dst.w)),
                          static_cast<int>(std::lround(dst.h))};
+        // An opaque fill is a plain copy; a blended one costs several times more in software.
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRect(renderer_, &r);
         return;
     }
