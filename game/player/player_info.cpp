@@ -324,48 +324,38 @@ PanelButtom* SkillBar() {
 
 }  // namespace
 
+// Adding uses makes the skill's button usable again; the counter stops at 999.
+void playerInfo::AddSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*open)()) {
+    if (auto* bar = SkillBar()) (bar->*open)();
+    counter = std::min(counter + num, 999);
+    RaiseSkillNumbers();
+}
+
+// Spending the last use makes the skill's button stop taking presses; never below 0.
+void playerInfo::ReduceSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*close)()) {
+    counter -= num;
+    if (counter <= 0) {
+        if (auto* bar = SkillBar()) (bar->*close)();
+        counter = 0;
+    }
+    RaiseSkillNumbers();
+}
+
 void playerInfo::AddHammerNumber(int32_t num) {
-    if (auto* bar = SkillBar()) bar->OpenHammerInteractable();
-    hammerNumber = std::min(hammerNumber + num, 999);
-    RaiseSkillNumbers();
+    AddSkillUses(hammerNumber, num, &PanelButtom::OpenHammerInteractable);
 }
-
 void playerInfo::AddColorNumber(int32_t num) {
-    colorNumber += num;
-    if (auto* bar = SkillBar()) bar->OpenColorInteractable();
-    if (colorNumber >= 999) colorNumber = 999;
-    RaiseSkillNumbers();
+    AddSkillUses(colorNumber, num, &PanelButtom::OpenColorInteractable);
 }
-
 void playerInfo::AddMoveNumber(int32_t num) {
-    if (auto* bar = SkillBar()) bar->OpenMoveInteractable();
-    moveNumber = std::min(moveNumber + num, 999);
-    RaiseSkillNumbers();
+    AddSkillUses(moveNumber, num, &PanelButtom::OpenMoveInteractable);
 }
-
 void playerInfo::ReduceHammerNumber(int32_t num) {
-    hammerNumber -= num;
-    if (hammerNumber <= 0) {
-        if (auto* bar = SkillBar()) bar->CloseHammerInteractable();
-        hammerNumber = 0;
-    }
-    RaiseSkillNumbers();
+    ReduceSkillUses(hammerNumber, num, &PanelButtom::CloseHammerInteractable);
 }
-
 void playerInfo::ReduceColorNumber(int32_t num) {
-    colorNumber -= num;
-    if (colorNumber <= 0) {
-        if (auto* bar = SkillBar()) bar->CloseColorInteractable();
-        colorNumber = 0;
-    }
-    RaiseSkillNumbers();
+    ReduceSkillUses(colorNumber, num, &PanelButtom::CloseColorInteractable);
 }
-
 void playerInfo::ReduceMoveNumber(int32_t num) {
-    moveNumber -= num;
-    if (moveNumber <= 0) {
-        if (auto* bar = SkillBar()) bar->CloseMoveInteractable();
-        moveNumber = 0;
-    }
-    RaiseSkillNumbers();
+    ReduceSkillUses(moveNumber, num, &PanelButtom::CloseMoveInteractable);
 }

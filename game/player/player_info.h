@@ -14,6 +14,7 @@
 #include "game/player/save_documents.h"
 
 class SoilItemData;
+class PanelButtom;
 
 class playerInfo : public SingletonMono<playerInfo> {
   public:
@@ -138,5 +139,7 @@ class playerInfo : public SingletonMono<playerInfo> {
     template <class Doc>
     void LoadOrMakeDefault(Doc& doc, void (playerInfo::*addDefaults)());
     void RaiseSkillNumbers();
+    void AddSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*open)());
+    void ReduceSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*close)());
     std::string DataPath(const std::string& fileName) const;
 };
