@@ -104,7 +104,10 @@ bool Component::IsActiveAndEnabled() const {
 GameObject::GameObject(World& world, std::string name)
     : world_(world), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Before its children and components go: none of them may reach it through a link.
+    EndLinks();
+}
 
 bool GameObject::ActiveInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)

@@ -70,7 +70,7 @@ class Transform {
 };
 
 /// Base of everything attached to an object: renderers, colliders, widgets and behaviours.
-class Component : public std::enable_shared_from_this<Component> {
+class Component : public std::enable_shared_from_this<Component>, public Linkable {
   public:
     virtual ~Component() = default;
     Component() = default;
@@ -100,7 +100,7 @@ class Component : public std::enable_shared_from_this<Component> {
     GameObject* owner_ = nullptr;
 };
 
-class GameObject : public std::enable_shared_from_this<GameObject> {
+class GameObject : public std::enable_shared_from_this<GameObject>, public Linkable {
   public:
     GameObject(World& world, std::string name);
     ~GameObject();

@@ -93,13 +93,6 @@ bool EliminateManager::ClearSoil(int32_t x, int32_t y) {
 
 // ---- the group search ----
 
-bool EliminateManager::Joins(const SoilItemData* a, const SoilItemData* b) const {
-    if (!a || !b) return false;
-    const SoilItemColor* ca = a->SoilItemColorCommponent();
-    const SoilItemColor* cb = b->SoilItemColorCommponent();
-    return ca && cb && ca->color == cb->color && ca->color != ColorType::Gold;
-}
-
 template <class F>
 void EliminateManager::Walk(SoilItemData* from, int32_t dx, int32_t dy, F reached) const {
     if (!scanColours_.empty()) {
@@ -117,9 +110,12 @@ void EliminateManager::Walk(SoilItemData* from, int32_t dx, int32_t dy, F reache
             reached(arrSoil.At(x, y));
         }
     }
+    const SoilItemColor* own = from->SoilItemColorCommponent();
+    if (!own || own->color == ColorType::Gold) return;
     for (int32_t step = 1;; ++step) {
         SoilItemData* t = arrSoil.At(from->x + dx * step, from->y + dy * step);
-        if (!t || !Joins(from, t)) return;
+        const SoilItemColor* c = t ? t->SoilItemColorCommponent() : nullptr;
+        if (!c || c->color != own->color) return;
         reached(t);
     }
 }

@@ -185,7 +185,6 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     // One-dimensional walk from a tile; calls reached(tile) for each tile before the stop.
     template <class F>
     void Walk(SoilItemData* from, int32_t dx, int32_t dy, F reached) const;
-    bool Joins(const SoilItemData* a, const SoilItemData* b) const;
     // List membership marks of the group search, by cell, so that each test is constant time.
     // A run (the stretch of joining tiles along a row or a column) walked once in a search
     // adds nothing when walked again: every tile of it is then in a list already. The walked

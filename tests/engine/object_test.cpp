@@ -96,6 +96,24 @@ TEST_F(DestroyTest, DestroyedObjectsLeaveTheSystems) {
     EXPECT_FALSE(world.AnythingMoving());
 }
 
+// A destroyed object's place in the link table goes to objects made later: its old links must
+// stay none even when a new object at the same address and in the same place is linked.
+TEST_F(DestroyTest, OldLinksStayNoneWhenLaterObjectsReuseTheirPlace) {
+    const Link<Hook> copied = hookLink;
+    const Link<engine::Component> widened = hookLink;
+    world.Destroy(root);
+    Steps(1);
+    std::vector<Link<Hook>> later;
+    for (int i = 0; i < 64; ++i)
+        later.push_back(LinkTo(&world.CreateObject("Later").Add<Hook>()));
+    EXPECT_TRUE(AllNone());
+    EXPECT_FALSE(copied || widened);
+    for (const auto& link : later)
+        EXPECT_TRUE(link);
+    const Link<engine::Component> fromNone = copied;
+    EXPECT_FALSE(fromNone);
+}
+
 // ---- lookup ----
 
 struct LookupTest : WorldFixture {
