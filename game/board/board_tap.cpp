@@ -94,71 +94,60 @@ bool EliminateManager::ClearSoil(int32_t x, int32_t y) {
 // ---- the group search ----
 
 template <class F>
-void EliminateManager::Walk(SoilItemData* from, int32_t dx, int32_t dy, F reached) const {
-    if (!scanColours_.empty()) {
-        // A whole-board scan has the colours at hand: compare those, touch only tiles reached.
-        const int32_t fx = from->x, fy = from->y;
-        const int8_t c = scanColours_[static_cast<size_t>(fx) * static_cast<size_t>(yRow) +
-                                      static_cast<size_t>(fy)];
-        if (c < 0 || c == static_cast<int8_t>(ColorType::Gold)) return;
-        for (int32_t step = 1;; ++step) {
-            const int32_t x = fx + dx * step, y = fy + dy * step;
-            if (!arrSoil.Inside(x, y) ||
-                scanColours_[static_cast<size_t>(x) * static_cast<size_t>(yRow) +
-                             static_cast<size_t>(y)] != c)
-                return;
-            reached(arrSoil.At(x, y));
-        }
-    }
-    const SoilItemColor* own = from->SoilItemColorCommponent();
-    if (!own || own->color == ColorType::Gold) return;
-    for (int32_t step = 1;; ++step) {
-        SoilItemData* t = arrSoil.At(from->x + dx * step, from->y + dy * step);
-        const SoilItemColor* c = t ? t->SoilItemColorCommponent() : nullptr;
-        if (!c || c->color != own->color) return;
-        reached(t);
+[[gnu::always_inline]] inline void EliminateManager::Walk(int32_t fx, int32_t fy, int8_t colour,
+                                                          int32_t dx, int32_t dy, F reached) const {
+    if (colour == SoilGrid::kNoColour || colour == static_cast<int8_t>(ColorType::Gold)) return;
+    for (int32_t x = fx + dx, y = fy + dy; arrSoil.Inside(x, y); x += dx, y += dy) {
+        const size_t cell = arrSoil.Index(x, y);
+        if (!arrSoil.HasColour(cell, colour)) return;
+        reached(cell, x, y);
     }
 }
 
-size_t EliminateManager::CellIndex(const SoilItemData* t) const {
-    return static_cast<size_t>(t->x) * static_cast<size_t>(yRow) + static_cast<size_t>(t->y);
+bool EliminateManager::InRow(size_t cell) const {
+    return marks_.row[cell] == marks_.rowStamp;
 }
-bool EliminateManager::InRow(const SoilItemData* t) const {
-    return marks_.row[CellIndex(t)] == marks_.rowStamp;
+bool EliminateManager::InCol(size_t cell) const {
+    return marks_.col[cell] == marks_.colStamp;
 }
-bool EliminateManager::InCol(const SoilItemData* t) const {
-    return marks_.col[CellIndex(t)] == marks_.colStamp;
+bool EliminateManager::InGroup(size_t cell) const {
+    return marks_.group[cell] == marks_.groupStamp;
 }
-bool EliminateManager::InGroup(const SoilItemData* t) const {
-    return marks_.group[CellIndex(t)] == marks_.groupStamp;
+void EliminateManager::AddRow(size_t cell, int32_t x, int32_t y, SoilLink tile) {
+    marks_.row[cell] = marks_.rowStamp;
+    matchRowEquip.push_back(std::move(tile));
+    rowCells_.push_back({x, y});
 }
-void EliminateManager::AddRow(SoilItemData* t) {
-    marks_.row[CellIndex(t)] = marks_.rowStamp;
-    matchRowEquip.push_back(engine::LinkTo(t));
+void EliminateManager::AddCol(size_t cell, int32_t x, int32_t y, SoilLink tile) {
+    marks_.col[cell] = marks_.colStamp;
+    matchColEquip.push_back(std::move(tile));
+    colCells_.push_back({x, y});
 }
-void EliminateManager::AddCol(SoilItemData* t) {
-    marks_.col[CellIndex(t)] = marks_.colStamp;
-    matchColEquip.push_back(engine::LinkTo(t));
-}
-void EliminateManager::AddGroup(SoilItemData* t) {
-    marks_.group[CellIndex(t)] = marks_.groupStamp;
-    finishmachingEquips.push_back(engine::LinkTo(t));
+void EliminateManager::AddGroup(size_t cell, const SoilLink& tile) {
+    marks_.group[cell] = marks_.groupStamp;
+    finishmachingEquips.push_back(tile);
+    groupCells_.push_back(cell);
 }
 void EliminateManager::EmptyRow() {
     matchRowEquip.clear();
+    rowCells_.clear();
     ++marks_.rowStamp;
 }
 void EliminateManager::EmptyCol() {
     matchColEquip.clear();
+    colCells_.clear();
     ++marks_.colStamp;
 }
 void EliminateManager::EmptyGroup() {
     finishmachingEquips.clear();
+    groupCells_.clear();
     ++marks_.groupStamp;
 }
 
-std::vector<SoilLink>* EliminateManager::MathSoil(SoilItemData* equip, int32_t newX, int32_t newY) {
-    const size_t cells = static_cast<size_t>(xCol) * static_cast<size_t>(yRow);
+// Whatever the lists hold already (callers may have filled or emptied them) keeps its meaning
+// for the marks; tiles outside the grid cannot be marked and leave the lists.
+void EliminateManager::MarkListsAsTheyAre() {
+    const size_t cells = arrSoil.CellCount();
     if (marks_.row.size() != cells) {
         marks_ = {};
         for (auto* v :
@@ -166,20 +155,41 @@ std::vector<SoilLink>* EliminateManager::MathSoil(SoilItemData* equip, int32_t n
             v->assign(cells, 0);
     }
     ++marks_.searchStamp;
-    // Whatever the lists hold already keeps its meaning for the marks.
     ++marks_.rowStamp;
     ++marks_.colStamp;
     ++marks_.groupStamp;
+    if (matchRowEquip.empty() && matchColEquip.empty() && finishmachingEquips.empty()) {
+        rowCells_.clear();
+        colCells_.clear();
+        groupCells_.clear();
+        return;
+    }
+    auto outside = [&](const SoilLink& l) {
+        const SoilItemData* t = l.get();
+        return !t || !arrSoil.Inside(t->x, t->y);
+    };
     for (auto* list : {&matchRowEquip, &matchColEquip, &finishmachingEquips})
-        std::erase_if(*list, [](const SoilLink& l) { return !l; });
-    for (const auto& l : matchRowEquip)
-        marks_.row[CellIndex(l.get())] = marks_.rowStamp;
-    for (const auto& l : matchColEquip)
-        marks_.col[CellIndex(l.get())] = marks_.colStamp;
-    for (const auto& l : finishmachingEquips)
-        marks_.group[CellIndex(l.get())] = marks_.groupStamp;
+        std::erase_if(*list, outside);
+    rowCells_.clear();
+    for (const auto& l : matchRowEquip) {
+        marks_.row[arrSoil.Index(l->x, l->y)] = marks_.rowStamp;
+        rowCells_.push_back({l->x, l->y});
+    }
+    colCells_.clear();
+    for (const auto& l : matchColEquip) {
+        marks_.col[arrSoil.Index(l->x, l->y)] = marks_.colStamp;
+        colCells_.push_back({l->x, l->y});
+    }
+    groupCells_.clear();
+    for (const auto& l : finishmachingEquips) {
+        marks_.group[arrSoil.Index(l->x, l->y)] = marks_.groupStamp;
+        groupCells_.push_back(arrSoil.Index(l->x, l->y));
+    }
+}
 
-    if (equip && equip->CanColor()) {
+std::vector<SoilLink>* EliminateManager::MathSoil(SoilItemData* equip, int32_t newX, int32_t newY) {
+    MarkListsAsTheyAre();
+    if (equip && equip->CanColor() && arrSoil.Inside(equip->x, equip->y)) {
         RowMath(equip, newX, newY);
         WidenRowFirst();
         if (finishmachingEquips.size() >= 2) return &finishmachingEquips;
@@ -193,84 +203,100 @@ std::vector<SoilLink>* EliminateManager::MathSoil(SoilItemData* equip, int32_t n
     return nullptr;
 }
 
+// The start tile is walked from with its own colour, wherever the grid has it.
 void EliminateManager::RowMath(SoilItemData* soil, int32_t, int32_t) {
     EmptyRow();
-    AddRow(soil);
-    marks_.rowWalked[CellIndex(soil)] = marks_.searchStamp;
-    auto reach = [&](SoilItemData* t) {
-        marks_.rowWalked[CellIndex(t)] = marks_.searchStamp;
-        if (!InRow(t)) AddRow(t);
+    const int32_t x = soil->x, y = soil->y;
+    const size_t start = arrSoil.Index(x, y);
+    AddRow(start, x, y, engine::LinkTo(soil));
+    marks_.rowWalked[start] = marks_.searchStamp;
+    auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
+        marks_.rowWalked[cell] = marks_.searchStamp;
+        if (!InRow(cell)) AddRow(cell, cx, cy, arrSoil.LinkAtIndex(cell));
     };
-    Walk(soil, -1, 0, reach);
-    Walk(soil, 1, 0, reach);
+    const int8_t colour = static_cast<int8_t>(ToInt(soil->SoilItemColorCommponent()->color));
+    Walk(x, y, colour, -1, 0, reach);
+    Walk(x, y, colour, 1, 0, reach);
     if (matchRowEquip.size() < 2) {
         EmptyRow();
         return;
     }
-    for (const auto& l : matchRowEquip)
-        if (!InGroup(l.get())) AddGroup(l.get());
+    for (size_t i = 0; i < matchRowEquip.size(); ++i) {
+        const size_t cell = arrSoil.Index(rowCells_[i].x, rowCells_[i].y);
+        if (!InGroup(cell)) AddGroup(cell, matchRowEquip[i]);
+    }
 }
 
 void EliminateManager::ColMath(SoilItemData* soil, int32_t, int32_t) {
     EmptyCol();
-    AddCol(soil);
-    marks_.colWalked[CellIndex(soil)] = marks_.searchStamp;
-    auto reach = [&](SoilItemData* t) {
-        marks_.colWalked[CellIndex(t)] = marks_.searchStamp;
-        if (!InCol(t)) AddCol(t);
+    const int32_t x = soil->x, y = soil->y;
+    const size_t start = arrSoil.Index(x, y);
+    AddCol(start, x, y, engine::LinkTo(soil));
+    marks_.colWalked[start] = marks_.searchStamp;
+    auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
+        marks_.colWalked[cell] = marks_.searchStamp;
+        if (!InCol(cell)) AddCol(cell, cx, cy, arrSoil.LinkAtIndex(cell));
     };
-    Walk(soil, 0, -1, reach);
-    Walk(soil, 0, 1, reach);
+    const int8_t colour = static_cast<int8_t>(ToInt(soil->SoilItemColorCommponent()->color));
+    Walk(x, y, colour, 0, -1, reach);
+    Walk(x, y, colour, 0, 1, reach);
     if (matchColEquip.size() < 2) {
         EmptyCol();
         return;
     }
-    for (const auto& l : matchColEquip)
-        if (!InGroup(l.get())) AddGroup(l.get());
+    for (size_t i = 0; i < matchColEquip.size(); ++i) {
+        const size_t cell = arrSoil.Index(colCells_[i].x, colCells_[i].y);
+        if (!InGroup(cell)) AddGroup(cell, matchColEquip[i]);
+    }
 }
 
-void EliminateManager::T_and_L_RowLookFor(SoilItemData* soil, int32_t, int32_t) {
+// A list tile sits in the cell it was found in (newX, newY): the walks start there.
+void EliminateManager::T_and_L_RowLookFor(SoilItemData*, int32_t newX, int32_t newY) {
+    const size_t from = arrSoil.Index(newX, newY);
     // Tiles appended now are the only column-list tiles that can be outside the group.
-    if (marks_.colWalked[CellIndex(soil)] == marks_.searchStamp) return;
-    marks_.colWalked[CellIndex(soil)] = marks_.searchStamp;
+    if (marks_.colWalked[from] == marks_.searchStamp) return;
+    marks_.colWalked[from] = marks_.searchStamp;
     const size_t before = matchColEquip.size();
-    auto reach = [&](SoilItemData* t) {
-        marks_.colWalked[CellIndex(t)] = marks_.searchStamp;
-        if (!InCol(t) && !InGroup(t)) AddCol(t);
+    auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
+        marks_.colWalked[cell] = marks_.searchStamp;
+        if (!InCol(cell) && !InGroup(cell)) AddCol(cell, cx, cy, arrSoil.LinkAtIndex(cell));
     };
-    Walk(soil, 0, -1, reach);
-    Walk(soil, 0, 1, reach);
-    for (size_t i = before; i < matchColEquip.size(); ++i)
-        if (!InGroup(matchColEquip[i].get())) AddGroup(matchColEquip[i].get());
+    const int8_t colour = arrSoil.ColourCode(from);
+    Walk(newX, newY, colour, 0, -1, reach);
+    Walk(newX, newY, colour, 0, 1, reach);
+    for (size_t i = before; i < matchColEquip.size(); ++i) {
+        const size_t cell = arrSoil.Index(colCells_[i].x, colCells_[i].y);
+        if (!InGroup(cell)) AddGroup(cell, matchColEquip[i]);
+    }
 }
 
-void EliminateManager::T_and_L_ColLookFor(SoilItemData* soil, int32_t, int32_t) {
-    if (marks_.rowWalked[CellIndex(soil)] == marks_.searchStamp) return;
-    marks_.rowWalked[CellIndex(soil)] = marks_.searchStamp;
+void EliminateManager::T_and_L_ColLookFor(SoilItemData*, int32_t newX, int32_t newY) {
+    const size_t from = arrSoil.Index(newX, newY);
+    if (marks_.rowWalked[from] == marks_.searchStamp) return;
+    marks_.rowWalked[from] = marks_.searchStamp;
     const size_t before = matchRowEquip.size();
-    auto reach = [&](SoilItemData* t) {
-        marks_.rowWalked[CellIndex(t)] = marks_.searchStamp;
-        if (!InRow(t) && !InGroup(t)) AddRow(t);
+    auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
+        marks_.rowWalked[cell] = marks_.searchStamp;
+        if (!InRow(cell) && !InGroup(cell)) AddRow(cell, cx, cy, arrSoil.LinkAtIndex(cell));
     };
-    Walk(soil, -1, 0, reach);
-    Walk(soil, 1, 0, reach);
-    for (size_t i = before; i < matchRowEquip.size(); ++i)
-        if (!InGroup(matchRowEquip[i].get())) AddGroup(matchRowEquip[i].get());
+    const int8_t colour = arrSoil.ColourCode(from);
+    Walk(newX, newY, colour, -1, 0, reach);
+    Walk(newX, newY, colour, 1, 0, reach);
+    for (size_t i = before; i < matchRowEquip.size(); ++i) {
+        const size_t cell = arrSoil.Index(rowCells_[i].x, rowCells_[i].y);
+        if (!InGroup(cell)) AddGroup(cell, matchRowEquip[i]);
+    }
 }
 
 void EliminateManager::RowRound() {
-    for (size_t i = 0; i < matchRowEquip.size(); ++i) {
-        SoilItemData* s = matchRowEquip[i].get();
-        T_and_L_RowLookFor(s, s->x, s->y);
-    }
+    for (size_t i = 0; i < matchRowEquip.size(); ++i)
+        T_and_L_RowLookFor(matchRowEquip[i].get(), rowCells_[i].x, rowCells_[i].y);
     EmptyRow();
 }
 
 void EliminateManager::ColRound() {
-    for (size_t i = 0; i < matchColEquip.size(); ++i) {
-        SoilItemData* s = matchColEquip[i].get();
-        T_and_L_ColLookFor(s, s->x, s->y);
-    }
+    for (size_t i = 0; i < matchColEquip.size(); ++i)
+        T_and_L_ColLookFor(matchColEquip[i].get(), colCells_[i].x, colCells_[i].y);
     EmptyCol();
 }
 

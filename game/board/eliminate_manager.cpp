@@ -2,6 +2,46 @@
 
 #include "game/board/soil_item.h"
 
+// ---- SoilGrid ----
+
+void SoilGrid::Allocate(int32_t cols, int32_t rows) {
+    cols_ = cols > 0 ? cols : 0;
+    rows_ = rows > 0 ? rows : 0;
+    const size_t cells = static_cast<size_t>(cols_) * static_cast<size_t>(rows_);
+    cells_.assign(cells, SoilLink{});
+    colours_.assign(cells, kNoColour);
+    levels_.assign(cells, 0);
+}
+
+void SoilGrid::Set(int32_t x, int32_t y, SoilLink tile) {
+    if (!Inside(x, y)) return;
+    const size_t cell = Index(x, y);
+    // The tile that had this cell as its own leaves it; one that moved on keeps its new cell.
+    if (SoilItemData* old = cells_[cell].get(); old && old->gridCell_ == static_cast<int32_t>(cell))
+        old->gridCell_ = -1;
+    colours_[cell] = kNoColour;
+    levels_[cell] = 0;
+    if (SoilItemData* t = tile.get()) {
+        t->grid_ = engine::LinkTo(this);
+        t->gridCell_ = static_cast<int32_t>(cell);
+        if (const SoilItemColor* look = t->SoilItemColorCommponent()) {
+            colours_[cell] = static_cast<int8_t>(ToInt(look->color));
+            levels_[cell] = static_cast<int8_t>(ToInt(look->equipColor));
+        }
+    }
+    cells_[cell] = std::move(tile);
+}
+
+void SoilGrid::Refresh(const SoilItemData& tile, const SoilItemColor& look) {
+    const int32_t cell = tile.gridCell_;
+    if (cell < 0 || static_cast<size_t>(cell) >= cells_.size()) return;
+    if (cells_[static_cast<size_t>(cell)].get() != &tile) return;
+    colours_[static_cast<size_t>(cell)] = static_cast<int8_t>(ToInt(look.color));
+    levels_[static_cast<size_t>(cell)] = static_cast<int8_t>(ToInt(look.equipColor));
+}
+
+// ---- EliminateManager ----
+
 void EliminateManager::Awake() {
     SingletonMono<EliminateManager>::Awake();
     dictSoilPrefab.clear();

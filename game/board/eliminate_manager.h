@@ -15,6 +15,7 @@
 #include "game/core/vocabulary.h"
 
 class SoilItemData;
+class SoilItemColor;
 
 using SoilLink = engine::Link<SoilItemData>;
 
@@ -24,13 +25,16 @@ struct SoilPrefabs {
 };
 
 /// Tile links indexed [x, y]; cell (x, y) is element x * yRow + y of the storage.
-class SoilGrid {
+///
+/// The grid also keeps the colour and the level of each cell's tile in dense arrays, in step
+/// with every cell write and every change of a tile's colour or level, so the group search and
+/// the whole-board scans read them without reaching the tiles.
+class SoilGrid : public engine::Linkable {
   public:
-    void Allocate(int32_t cols, int32_t rows) {
-        cols_ = cols > 0 ? cols : 0;
-        rows_ = rows > 0 ? rows : 0;
-        cells_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_), SoilLink{});
-    }
+    /// The colour code of a cell whose tile has no colour behaviour (or of no tile).
+    static constexpr int8_t kNoColour = -2;
+
+    void Allocate(int32_t cols, int32_t rows);
     bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < cols_ && y < rows_; }
     /// The tile of a cell inside the grid (none outside it).
     SoilItemData* At(int32_t x, int32_t y) const {
@@ -39,19 +43,35 @@ class SoilGrid {
     SoilLink LinkAt(int32_t x, int32_t y) const {
         return Inside(x, y) ? cells_[Index(x, y)] : SoilLink{};
     }
-    void Set(int32_t x, int32_t y, SoilLink tile) {
-        if (Inside(x, y)) cells_[Index(x, y)] = std::move(tile);
-    }
+    void Set(int32_t x, int32_t y, SoilLink tile);
     int32_t Cols() const { return cols_; }
     int32_t Rows() const { return rows_; }
 
-  private:
     size_t Index(int32_t x, int32_t y) const {
         return static_cast<size_t>(x) * static_cast<size_t>(rows_) + static_cast<size_t>(y);
     }
+    size_t CellCount() const { return cells_.size(); }
+    SoilItemData* AtIndex(size_t cell) const { return cells_[cell].get(); }
+    const SoilLink& LinkAtIndex(size_t cell) const { return cells_[cell]; }
+    /// The colour of the tile in a cell as ToInt of its colour; kNoColour without a live tile
+    /// with a colour behaviour.
+    int8_t ColourCode(size_t cell) const { return cells_[cell].get() ? colours_[cell] : kNoColour; }
+    /// Whether a cell holds a live tile of the given colour code (not kNoColour).
+    bool HasColour(size_t cell, int8_t colour) const {
+        return colours_[cell] == colour && cells_[cell].get();
+    }
+    /// The level index (ToInt of the equipment level) of a cell's tile; 0 without a live tile
+    /// with a colour behaviour.
+    int32_t LevelCode(size_t cell) const { return cells_[cell].get() ? levels_[cell] : 0; }
+    /// Called when a tile's colour or level changed: the cell it was last put in follows.
+    void Refresh(const SoilItemData& tile, const SoilItemColor& look);
+
+  private:
     int32_t cols_ = 0;
     int32_t rows_ = 0;
     std::vector<SoilLink> cells_;
+    std::vector<int8_t> colours_;
+    std::vector<int8_t> levels_;
 };
 
 class EliminateManager : public SingletonMono<EliminateManager> {
@@ -182,9 +202,10 @@ class EliminateManager : public SingletonMono<EliminateManager> {
   private:
     // Stops the board's own sequences and forgets the move in progress (a restart mid-move).
     void AbortMoveInProgress();
-    // One-dimensional walk from a tile; calls reached(tile) for each tile before the stop.
+    // One-dimensional walk from a cell along (dx, dy) while the cells hold tiles of the given
+    // colour (gold and tiles without colour join nothing); calls reached(cell, x, y) for each.
     template <class F>
-    void Walk(SoilItemData* from, int32_t dx, int32_t dy, F reached) const;
+    void Walk(int32_t fx, int32_t fy, int8_t colour, int32_t dx, int32_t dy, F reached) const;
     // List membership marks of the group search, by cell, so that each test is constant time.
     // A run (the stretch of joining tiles along a row or a column) walked once in a search
     // adds nothing when walked again: every tile of it is then in a list already. The walked
@@ -193,13 +214,17 @@ class EliminateManager : public SingletonMono<EliminateManager> {
         std::vector<uint32_t> row, col, group, rowWalked, colWalked;
         uint32_t rowStamp = 1, colStamp = 1, groupStamp = 1, searchStamp = 1;
     };
-    size_t CellIndex(const SoilItemData* t) const;
-    bool InRow(const SoilItemData* t) const;
-    bool InCol(const SoilItemData* t) const;
-    bool InGroup(const SoilItemData* t) const;
-    void AddRow(SoilItemData* t);
-    void AddCol(SoilItemData* t);
-    void AddGroup(SoilItemData* t);
+    // The cell each entry of the row and column lists was found in, in step with the lists.
+    struct ListCell {
+        int32_t x, y;
+    };
+    void MarkListsAsTheyAre();
+    bool InRow(size_t cell) const;
+    bool InCol(size_t cell) const;
+    bool InGroup(size_t cell) const;
+    void AddRow(size_t cell, int32_t x, int32_t y, SoilLink tile);
+    void AddCol(size_t cell, int32_t x, int32_t y, SoilLink tile);
+    void AddGroup(size_t cell, const SoilLink& tile);
     void EmptyRow();
     void EmptyCol();
     void EmptyGroup();
@@ -208,11 +233,12 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     void RowRound();
     void ColRound();
     std::map<std::string, engine::SpritePtr>* PictureMapOf(ColorType color);
+    const std::vector<size_t>& InLevelOrder(int32_t min, int32_t max,
+                                            std::vector<size_t>& order) const;
 
     SearchMarks marks_;
-    // Colour of each cell (-2: no colour behaviour) while a whole-board scan runs; empty
-    // otherwise. The board does not change during a scan, so the search may read these.
-    std::vector<int8_t> scanColours_;
+    std::vector<ListCell> rowCells_, colCells_;
+    std::vector<size_t> groupCells_;  // the cell of each tile of finishmachingEquips
     engine::SequenceHandle fillSequence_;
     engine::SequenceHandle upgradeSequence_;
 };

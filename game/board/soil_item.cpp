@@ -30,6 +30,10 @@ void SoilItemData::CloseCollider() {
     if (auto* box = boxColliser.get()) box->enabled = false;
 }
 
+void SoilItemData::LookChanged(const SoilItemColor& look) {
+    if (SoilGrid* grid = grid_.get()) grid->Refresh(*this, look);
+}
+
 // ---- SoilItemColor ----
 
 void SoilItemColor::Awake() {
@@ -46,6 +50,7 @@ void SoilItemColor::Awake() {
 
 void SoilItemColor::SetColor(ColorType new_Color) {
     color = new_Color;
+    if (auto* data = gameObject().Get<SoilItemData>()) data->LookChanged(*this);
     auto it = dictColorTypeSprite.find(new_Color);
     if (it != dictColorTypeSprite.end())
         if (auto* r = sr.get()) r->sprite = it->second;
@@ -57,6 +62,7 @@ void SoilItemColor::ChangeColor(const engine::SpritePtr& sprite) {
 
 void SoilItemColor::SetEquipClor(EquipType new_Color) {
     equipColor = new_Color;
+    if (auto* data = gameObject().Get<SoilItemData>()) data->LookChanged(*this);
     auto it = dictEquipTypeSprite.find(new_Color);
     if (it == dictEquipTypeSprite.end()) return;
     engine::GameObject* source = it->second.get();

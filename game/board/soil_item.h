@@ -16,6 +16,7 @@ class SoilItemColor;
 class SoilItemClear;
 class SoilItemMove;
 class EquipSpriItem;
+class SoilGrid;
 
 /// A tile's cell and kind, and links to its other behaviours.
 class SoilItemData : public engine::Behaviour {
@@ -54,6 +55,13 @@ class SoilItemData : public engine::Behaviour {
 
     void OpenCollider();
     void CloseCollider();
+    /// Tells the grid the tile was last put in that its colour or level is now another.
+    void LookChanged(const SoilItemColor& look);
+
+  private:
+    friend class SoilGrid;
+    engine::Link<SoilGrid> grid_;
+    int32_t gridCell_ = -1;
 };
 
 struct ColorSprite {

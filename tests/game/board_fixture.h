@@ -79,6 +79,12 @@ class BoardTest : public testing::Test {
                 EXPECT_EQ(t->x, x);
                 EXPECT_EQ(t->y, y);
                 EXPECT_TRUE(inGrid.insert(t).second) << "a tile sits in two cells";
+                const SoilItemColor* c = t->SoilItemColorCommponent();
+                EXPECT_EQ(b.arrSoil.ColourCode(b.arrSoil.Index(x, y)),
+                          c ? ToInt(c->color) : SoilGrid::kNoColour)
+                    << "the grid's colour of cell " << x << "," << y << " is out of step";
+                EXPECT_EQ(b.arrSoil.LevelCode(b.arrSoil.Index(x, y)), c ? ToInt(c->equipColor) : 0)
+                    << "the grid's level of cell " << x << "," << y << " is out of step";
             }
         }
         for (const auto& child : b.gameObject().Children()) {

@@ -241,6 +241,44 @@ TEST_F(BoardTest, GroupOrderStartsWithTheTappedTileThenNearestFirstLeftBeforeRig
     board().finishmachingEquips.clear();
 }
 
+// The search and the hints read the grid's own copy of colours and levels: it must follow a
+// colour or level set on a tile in place, a swap of two tiles, and a tile destroyed in its cell.
+TEST_F(BoardTest, SearchFollowsColoursLevelsSwapsAndDestroyedTiles) {
+    Lay({"y1 l1 y1 d1 l1", "l1 d1 l1 d1 l1", "d1 l1 d1 l1 d1", "l1 d1 l1 d1 l1", "d1 l1 d1 l1 d1",
+         "l1 d1 l1 d1 l1"});
+    using Group = std::vector<std::pair<int, int>>;
+    auto search = [&](int x, int y) {
+        auto* found = board().MathSoil(At(x, y), x, y);
+        const Group cells = found ? Cells(*found) : Group{};
+        board().finishmachingEquips.clear();
+        return cells;
+    };
+    EXPECT_EQ(search(0, 0), Group{});
+    ColourAt(1, 0)->SetColor(ColorType::Yellow);
+    EXPECT_EQ(search(0, 0), (Group{{0, 0}, {1, 0}, {2, 0}}));
+    board().GetTenSoilTipGradualChange();
+    EXPECT_TRUE(board().matchTenClassEquip.empty());  // 0 + 0 + 0 + 1 is not above 8
+    ColourAt(2, 0)->SetEquipClor(static_cast<EquipType>(8));
+    board().GetTenSoilTipGradualChange();
+    EXPECT_EQ(Cells(board().matchTenClassEquip), (Group{{0, 0}, {1, 0}, {2, 0}}));
+    board().matchTenClassEquip.clear();
+    board().ClearHitSoil();
+
+    ASSERT_TRUE(board().Skill_Move(At(1, 0), At(1, 1)));  // the yellow tile goes down a row
+    EXPECT_EQ(search(0, 0), Group{});
+    EXPECT_EQ(search(1, 1), Group{});
+    ColourAt(0, 1)->SetColor(ColorType::Yellow);
+    EXPECT_EQ(search(1, 1), (Group{{1, 1}, {0, 1}, {0, 0}}));
+    session.Settle();
+    ExpectInvariants();
+
+    session.world().Destroy(At(0, 1)->gameObject());
+    session.StepFrames(1);
+    ASSERT_EQ(At(0, 1), nullptr);
+    EXPECT_EQ(search(1, 1), Group{});
+    EXPECT_EQ(search(0, 0), Group{});
+}
+
 TEST_F(BoardTest, ClearSoilOnAPlaceholderOrTwiceInAFrame) {
     Lay({"y1 y1 l1 d1 l1", "l1 d1 l1 d1 l1", "d1 l1 d1 l1 d1", "l1 d1 l1 d1 l1", "d1 l1 d1 l1 d1",
          "l1 d1 l1 d1 l1"});
