@@ -97,33 +97,39 @@ template <class F>
 [[gnu::always_inline]] inline void EliminateManager::Walk(int32_t fx, int32_t fy, int8_t colour,
                                                           int32_t dx, int32_t dy, F reached) const {
     if (colour == SoilGrid::kNoColour || colour == static_cast<int8_t>(ColorType::Gold)) return;
-    for (int32_t x = fx + dx, y = fy + dy; arrSoil.Inside(x, y); x += dx, y += dy) {
-        const size_t cell = arrSoil.Index(x, y);
+    const int32_t steps = dx < 0   ? fx
+                          : dx > 0 ? arrSoil.Cols() - 1 - fx
+                          : dy < 0 ? fy
+                                   : arrSoil.Rows() - 1 - fy;
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(dx) * arrSoil.Rows() + dy;
+    size_t cell = arrSoil.Index(fx, fy);
+    for (int32_t step = 1; step <= steps; ++step) {
+        cell += static_cast<size_t>(stride);
         if (!arrSoil.HasColour(cell, colour)) return;
-        reached(cell, x, y);
+        reached(cell, fx + dx * step, fy + dy * step);
     }
 }
 
-bool EliminateManager::InRow(size_t cell) const {
+inline bool EliminateManager::InRow(size_t cell) const {
     return marks_.row[cell] == marks_.rowStamp;
 }
-bool EliminateManager::InCol(size_t cell) const {
+inline bool EliminateManager::InCol(size_t cell) const {
     return marks_.col[cell] == marks_.colStamp;
 }
-bool EliminateManager::InGroup(size_t cell) const {
+inline bool EliminateManager::InGroup(size_t cell) const {
     return marks_.group[cell] == marks_.groupStamp;
 }
-void EliminateManager::AddRow(size_t cell, int32_t x, int32_t y, SoilLink tile) {
+inline void EliminateManager::AddRow(size_t cell, int32_t x, int32_t y, SoilLink tile) {
     marks_.row[cell] = marks_.rowStamp;
     matchRowEquip.push_back(std::move(tile));
     rowCells_.push_back({x, y});
 }
-void EliminateManager::AddCol(size_t cell, int32_t x, int32_t y, SoilLink tile) {
+inline void EliminateManager::AddCol(size_t cell, int32_t x, int32_t y, SoilLink tile) {
     marks_.col[cell] = marks_.colStamp;
     matchColEquip.push_back(std::move(tile));
     colCells_.push_back({x, y});
 }
-void EliminateManager::AddGroup(size_t cell, const SoilLink& tile) {
+inline void EliminateManager::AddGroup(size_t cell, const SoilLink& tile) {
     marks_.group[cell] = marks_.groupStamp;
     finishmachingEquips.push_back(tile);
     groupCells_.push_back(cell);

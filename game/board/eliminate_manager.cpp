@@ -32,6 +32,14 @@ void SoilGrid::Set(int32_t x, int32_t y, SoilLink tile) {
     cells_[cell] = std::move(tile);
 }
 
+void SoilGrid::Leave(const SoilItemData& tile) {
+    const int32_t cell = tile.gridCell_;
+    if (cell < 0 || static_cast<size_t>(cell) >= cells_.size()) return;
+    if (cells_[static_cast<size_t>(cell)].get() != &tile) return;
+    colours_[static_cast<size_t>(cell)] = kNoColour;
+    levels_[static_cast<size_t>(cell)] = 0;
+}
+
 void SoilGrid::Refresh(const SoilItemData& tile, const SoilItemColor& look) {
     const int32_t cell = tile.gridCell_;
     if (cell < 0 || static_cast<size_t>(cell) >= cells_.size()) return;

@@ -56,15 +56,16 @@ class SoilGrid : public engine::Linkable {
     /// The colour of the tile in a cell as ToInt of its colour; kNoColour without a live tile
     /// with a colour behaviour.
     int8_t ColourCode(size_t cell) const { return cells_[cell].get() ? colours_[cell] : kNoColour; }
-    /// Whether a cell holds a live tile of the given colour code (not kNoColour).
-    bool HasColour(size_t cell, int8_t colour) const {
-        return colours_[cell] == colour && cells_[cell].get();
-    }
+    /// Whether a cell holds a live tile of the given colour code (not kNoColour); a tile
+    /// destroyed in its cell has left its colour there as kNoColour.
+    bool HasColour(size_t cell, int8_t colour) const { return colours_[cell] == colour; }
     /// The level index (ToInt of the equipment level) of a cell's tile; 0 without a live tile
     /// with a colour behaviour.
     int32_t LevelCode(size_t cell) const { return cells_[cell].get() ? levels_[cell] : 0; }
     /// Called when a tile's colour or level changed: the cell it was last put in follows.
     void Refresh(const SoilItemData& tile, const SoilItemColor& look);
+    /// Called by a tile as it is destroyed: the cell it was last put in has no colour now.
+    void Leave(const SoilItemData& tile);
 
   private:
     int32_t cols_ = 0;

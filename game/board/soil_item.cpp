@@ -16,6 +16,10 @@ void SoilItemData::Awake() {
         boxColliser = engine::LinkTo(gameObject().Get<engine::BoxCollider>());
 }
 
+SoilItemData::~SoilItemData() {
+    if (SoilGrid* grid = grid_.get()) grid->Leave(*this);
+}
+
 void SoilItemData::Init(int32_t x_, int32_t y_, SoilType type_) {
     x = x_;
     y = y_;

@@ -21,6 +21,7 @@ class SoilGrid;
 /// A tile's cell and kind, and links to its other behaviours.
 class SoilItemData : public engine::Behaviour {
   public:
+    ~SoilItemData() override;
     int32_t x = 0;
     int32_t y = 0;
     engine::Link<SoilItemColor> soilItemColorCommponent;
