@@ -13,9 +13,10 @@
 
 namespace {
 
-enum Mode { kOneColour = 0, kRandom = 1 };
+enum Mode { kOneColour = 0, kRandom = 1, kNoMerge = 2 };
 
-// A settled board of size n x n; one colour, or random colours and levels.
+// A settled board of size n x n; one colour, random colours and levels, or four colours laid
+// so that no two neighbours match (the game-over test then looks at every cell).
 struct Board {
     std::unique_ptr<GameSession> session;
     std::vector<int> colours;  // x * n + y
@@ -33,7 +34,9 @@ struct Board {
         colours.assign(static_cast<size_t>(size * size), 0);
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const int c = mode == kOneColour ? 0 : static_cast<int>(rng() % 4);
+                const int c = mode == kOneColour ? 0
+                              : mode == kNoMerge ? (x + 2 * y) % 4
+                                                 : static_cast<int>(rng() % 4);
                 const int level = mode == kOneColour ? 1 : static_cast<int>(rng() % 3) + 1;
                 colours[static_cast<size_t>(x * size + y)] = c;
                 if (x) rows[static_cast<size_t>(y)] += ' ';
@@ -182,7 +185,13 @@ void Sizes(benchmark::internal::Benchmark* bm) {
 
 BENCHMARK(BM_GroupSearch)->Apply(Sizes);
 BENCHMARK(BM_FloodFill)->Apply(Sizes);
-BENCHMARK(BM_GameOverDetection)->Apply(Sizes);
+void GameOverSizes(benchmark::internal::Benchmark* bm) {
+    Sizes(bm);
+    for (int size : {7, 32, 128})
+        bm->Args({size, kNoMerge});
+}
+
+BENCHMARK(BM_GameOverDetection)->Apply(GameOverSizes);
 BENCHMARK(BM_HintRebuild)->Apply(Sizes);
 BENCHMARK(BM_FloodFillLabelling)->Apply(Sizes);
 

@@ -1,5 +1,6 @@
 // Whole-board scans: connected ground pictures with the drawing order of the equipment
 // pictures, and the test for any merge left.
+#include <algorithm>
 #include <string>
 
 #include "game/board/eliminate_manager.h"
@@ -77,14 +78,16 @@ void EliminateManager::DetectionSoilCoalesce() {
 }
 
 bool EliminateManager::GameOverDetection() const {
-    for (int32_t x = 0; x < xCol; ++x) {
-        for (int32_t y = 0; y < yRow; ++y) {
-            const auto colour = ColourAt(arrSoil, x, y);
+    const int32_t cols = std::min(xCol, arrSoil.Cols()), rows = std::min(yRow, arrSoil.Rows());
+    for (int32_t x = 0; x < cols; ++x) {
+        for (int32_t y = 0; y < rows; ++y) {
+            const int8_t colour = arrSoil.ColourCode(arrSoil.Index(x, y));
             // A placeholder or a tile gone in the meantime has no colour: it joins nothing.
-            if (!colour || *colour == ColorType::Gold) continue;
-            for (auto [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1},
-                                  std::pair{x, y + 1}})
-                if (ColourAt(arrSoil, nx, ny) == colour) return false;
+            if (colour == SoilGrid::kNoColour || colour == static_cast<int8_t>(ColorType::Gold))
+                continue;
+            // Looking right and down finds every pair of neighbours once.
+            if (x + 1 < cols && arrSoil.ColourCode(arrSoil.Index(x + 1, y)) == colour) return false;
+            if (y + 1 < rows && arrSoil.ColourCode(arrSoil.Index(x, y + 1)) == colour) return false;
         }
     }
     return true;
