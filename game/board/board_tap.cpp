@@ -110,63 +110,57 @@ template <class F>
     }
 }
 
-inline bool EliminateManager::InRow(size_t cell) const {
-    return marks_.row[cell] == marks_.rowStamp;
-}
-inline bool EliminateManager::InCol(size_t cell) const {
-    return marks_.col[cell] == marks_.colStamp;
-}
-inline bool EliminateManager::InGroup(size_t cell) const {
-    return marks_.group[cell] == marks_.groupStamp;
-}
-inline void EliminateManager::AddRow(size_t cell, int32_t x, int32_t y, SoilLink tile) {
-    marks_.row[cell] = marks_.rowStamp;
-    matchRowEquip.push_back(std::move(tile));
-    rowCells_.push_back({x, y});
-}
-inline void EliminateManager::AddCol(size_t cell, int32_t x, int32_t y, SoilLink tile) {
-    marks_.col[cell] = marks_.colStamp;
-    matchColEquip.push_back(std::move(tile));
-    colCells_.push_back({x, y});
+inline void EliminateManager::Add(WorkList& list, size_t cell, int32_t x, int32_t y,
+                                  SoilLink tile) {
+    list.in[cell] = list.stamp;
+    list.tiles->push_back(std::move(tile));
+    list.cells.push_back({x, y});
 }
 inline void EliminateManager::AddGroup(size_t cell, const SoilLink& tile) {
-    marks_.group[cell] = marks_.groupStamp;
+    group_[cell] = groupStamp_;
     finishmachingEquips.push_back(tile);
     groupCells_.push_back(cell);
 }
-void EliminateManager::EmptyRow() {
-    matchRowEquip.clear();
-    rowCells_.clear();
-    ++marks_.rowStamp;
-}
-void EliminateManager::EmptyCol() {
-    matchColEquip.clear();
-    colCells_.clear();
-    ++marks_.colStamp;
+void EliminateManager::Empty(WorkList& list) {
+    list.tiles->clear();
+    list.cells.clear();
+    ++list.stamp;
 }
 void EliminateManager::EmptyGroup() {
     finishmachingEquips.clear();
     groupCells_.clear();
-    ++marks_.groupStamp;
+    ++groupStamp_;
+}
+
+void EliminateManager::MarkList(WorkList& list) {
+    list.cells.clear();
+    for (const auto& l : *list.tiles) {
+        list.in[arrSoil.Index(l->x, l->y)] = list.stamp;
+        list.cells.push_back({l->x, l->y});
+    }
 }
 
 // Whatever the lists hold already (callers may have filled or emptied them) keeps its meaning
 // for the marks; tiles outside the grid cannot be marked and leave the lists.
 void EliminateManager::MarkListsAsTheyAre() {
     const size_t cells = arrSoil.CellCount();
-    if (marks_.row.size() != cells) {
-        marks_ = {};
-        for (auto* v :
-             {&marks_.row, &marks_.col, &marks_.group, &marks_.rowWalked, &marks_.colWalked})
-            v->assign(cells, 0);
+    if (group_.size() != cells) {
+        for (WorkList* list : {&rows_, &cols_}) {
+            list->in.assign(cells, 0);
+            list->walked.assign(cells, 0);
+            list->stamp = 1;
+        }
+        group_.assign(cells, 0);
+        groupStamp_ = searchStamp_ = 1;
     }
-    ++marks_.searchStamp;
-    ++marks_.rowStamp;
-    ++marks_.colStamp;
-    ++marks_.groupStamp;
+    // New stamps first: marks of earlier searches mean nothing from here on.
+    ++searchStamp_;
+    ++rows_.stamp;
+    ++cols_.stamp;
+    ++groupStamp_;
     if (matchRowEquip.empty() && matchColEquip.empty() && finishmachingEquips.empty()) {
-        rowCells_.clear();
-        colCells_.clear();
+        rows_.cells.clear();
+        cols_.cells.clear();
         groupCells_.clear();
         return;
     }
@@ -175,20 +169,12 @@ void EliminateManager::MarkListsAsTheyAre() {
         return !t || !arrSoil.Inside(t->x, t->y);
     };
     for (auto* list : {&matchRowEquip, &matchColEquip, &finishmachingEquips})
-        std::erase_if(*list, outside);
-    rowCells_.clear();
-    for (const auto& l : matchRowEquip) {
-        marks_.row[arrSoil.Index(l->x, l->y)] = marks_.rowStamp;
-        rowCells_.push_back({l->x, l->y});
-    }
-    colCells_.clear();
-    for (const auto& l : matchColEquip) {
-        marks_.col[arrSoil.Index(l->x, l->y)] = marks_.colStamp;
-        colCells_.push_back({l->x, l->y});
-    }
+        if (!list->empty()) std::erase_if(*list, outside);
+    MarkList(rows_);
+    MarkList(cols_);
     groupCells_.clear();
     for (const auto& l : finishmachingEquips) {
-        marks_.group[arrSoil.Index(l->x, l->y)] = marks_.groupStamp;
+        group_[arrSoil.Index(l->x, l->y)] = groupStamp_;
         groupCells_.push_back(arrSoil.Index(l->x, l->y));
     }
 }
@@ -209,113 +195,94 @@ std::vector<SoilLink>* EliminateManager::MathSoil(SoilItemData* equip, int32_t n
     return nullptr;
 }
 
-// The start tile is walked from with its own colour, wherever the grid has it.
 void EliminateManager::RowMath(SoilItemData* soil, int32_t, int32_t) {
-    EmptyRow();
-    const int32_t x = soil->x, y = soil->y;
-    const size_t start = arrSoil.Index(x, y);
-    AddRow(start, x, y, engine::LinkTo(soil));
-    marks_.rowWalked[start] = marks_.searchStamp;
-    auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
-        marks_.rowWalked[cell] = marks_.searchStamp;
-        if (!InRow(cell)) AddRow(cell, cx, cy, arrSoil.LinkAtIndex(cell));
-    };
-    const int8_t colour = static_cast<int8_t>(ToInt(soil->SoilItemColorCommponent()->color));
-    Walk(x, y, colour, -1, 0, reach);
-    Walk(x, y, colour, 1, 0, reach);
-    if (matchRowEquip.size() < 2) {
-        EmptyRow();
-        return;
-    }
-    for (size_t i = 0; i < matchRowEquip.size(); ++i) {
-        const size_t cell = arrSoil.Index(rowCells_[i].x, rowCells_[i].y);
-        if (!InGroup(cell)) AddGroup(cell, matchRowEquip[i]);
-    }
+    StartRun<Axis::Row>(soil);
+}
+void EliminateManager::ColMath(SoilItemData* soil, int32_t, int32_t) {
+    StartRun<Axis::Col>(soil);
 }
 
-void EliminateManager::ColMath(SoilItemData* soil, int32_t, int32_t) {
-    EmptyCol();
+// The start tile is walked from with its own colour, wherever the grid has it.
+template <EliminateManager::Axis A>
+void EliminateManager::StartRun(SoilItemData* soil) {
+    constexpr int32_t dx = A == Axis::Row ? 1 : 0, dy = A == Axis::Row ? 0 : 1;
+    WorkList& list = ListOf<A>();
+    Empty(list);
     const int32_t x = soil->x, y = soil->y;
     const size_t start = arrSoil.Index(x, y);
-    AddCol(start, x, y, engine::LinkTo(soil));
-    marks_.colWalked[start] = marks_.searchStamp;
+    Add(list, start, x, y, engine::LinkTo(soil));
+    list.walked[start] = searchStamp_;
     auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
-        marks_.colWalked[cell] = marks_.searchStamp;
-        if (!InCol(cell)) AddCol(cell, cx, cy, arrSoil.LinkAtIndex(cell));
+        list.walked[cell] = searchStamp_;
+        if (!In(list, cell)) Add(list, cell, cx, cy, arrSoil.LinkAtIndex(cell));
     };
     const int8_t colour = static_cast<int8_t>(ToInt(soil->SoilItemColorCommponent()->color));
-    Walk(x, y, colour, 0, -1, reach);
-    Walk(x, y, colour, 0, 1, reach);
-    if (matchColEquip.size() < 2) {
-        EmptyCol();
+    Walk(x, y, colour, -dx, -dy, reach);
+    Walk(x, y, colour, dx, dy, reach);
+    if (list.tiles->size() < 2) {
+        Empty(list);
         return;
     }
-    for (size_t i = 0; i < matchColEquip.size(); ++i) {
-        const size_t cell = arrSoil.Index(colCells_[i].x, colCells_[i].y);
-        if (!InGroup(cell)) AddGroup(cell, matchColEquip[i]);
+    for (size_t i = 0; i < list.tiles->size(); ++i) {
+        const size_t cell = arrSoil.Index(list.cells[i].x, list.cells[i].y);
+        if (!InGroup(cell)) AddGroup(cell, (*list.tiles)[i]);
     }
 }
 
 // A list tile sits in the cell it was found in (newX, newY): the walks start there.
-void EliminateManager::T_and_L_RowLookFor(SoilItemData*, int32_t newX, int32_t newY) {
-    const size_t from = arrSoil.Index(newX, newY);
-    // Tiles appended now are the only column-list tiles that can be outside the group.
-    if (marks_.colWalked[from] == marks_.searchStamp) return;
-    marks_.colWalked[from] = marks_.searchStamp;
-    const size_t before = matchColEquip.size();
+inline void EliminateManager::T_and_L_RowLookFor(SoilItemData*, int32_t newX, int32_t newY) {
+    LookAcross<Axis::Col>(newX, newY);
+}
+inline void EliminateManager::T_and_L_ColLookFor(SoilItemData*, int32_t newX, int32_t newY) {
+    LookAcross<Axis::Row>(newX, newY);
+}
+
+template <EliminateManager::Axis A>
+void EliminateManager::LookAcross(int32_t x, int32_t y) {
+    constexpr int32_t dx = A == Axis::Row ? 1 : 0, dy = A == Axis::Row ? 0 : 1;
+    WorkList& list = ListOf<A>();
+    const size_t from = arrSoil.Index(x, y);
+    if (list.walked[from] == searchStamp_) return;
+    list.walked[from] = searchStamp_;
+    // Tiles appended now are the only tiles of this list that can be outside the group.
+    const size_t before = list.tiles->size();
     auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
-        marks_.colWalked[cell] = marks_.searchStamp;
-        if (!InCol(cell) && !InGroup(cell)) AddCol(cell, cx, cy, arrSoil.LinkAtIndex(cell));
+        list.walked[cell] = searchStamp_;
+        if (!In(list, cell) && !InGroup(cell)) Add(list, cell, cx, cy, arrSoil.LinkAtIndex(cell));
     };
     const int8_t colour = arrSoil.ColourCode(from);
-    Walk(newX, newY, colour, 0, -1, reach);
-    Walk(newX, newY, colour, 0, 1, reach);
-    for (size_t i = before; i < matchColEquip.size(); ++i) {
-        const size_t cell = arrSoil.Index(colCells_[i].x, colCells_[i].y);
-        if (!InGroup(cell)) AddGroup(cell, matchColEquip[i]);
+    Walk(x, y, colour, -dx, -dy, reach);
+    Walk(x, y, colour, dx, dy, reach);
+    for (size_t i = before; i < list.tiles->size(); ++i) {
+        const size_t cell = arrSoil.Index(list.cells[i].x, list.cells[i].y);
+        if (!InGroup(cell)) AddGroup(cell, (*list.tiles)[i]);
     }
 }
 
-void EliminateManager::T_and_L_ColLookFor(SoilItemData*, int32_t newX, int32_t newY) {
-    const size_t from = arrSoil.Index(newX, newY);
-    if (marks_.rowWalked[from] == marks_.searchStamp) return;
-    marks_.rowWalked[from] = marks_.searchStamp;
-    const size_t before = matchRowEquip.size();
-    auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
-        marks_.rowWalked[cell] = marks_.searchStamp;
-        if (!InRow(cell) && !InGroup(cell)) AddRow(cell, cx, cy, arrSoil.LinkAtIndex(cell));
-    };
-    const int8_t colour = arrSoil.ColourCode(from);
-    Walk(newX, newY, colour, -1, 0, reach);
-    Walk(newX, newY, colour, 1, 0, reach);
-    for (size_t i = before; i < matchRowEquip.size(); ++i) {
-        const size_t cell = arrSoil.Index(rowCells_[i].x, rowCells_[i].y);
-        if (!InGroup(cell)) AddGroup(cell, matchRowEquip[i]);
+template <EliminateManager::Axis A>
+void EliminateManager::Round() {
+    WorkList& from = ListOf<A>();
+    for (size_t i = 0; i < from.tiles->size(); ++i) {
+        SoilItemData* tile = (*from.tiles)[i].get();
+        const auto [x, y] = from.cells[i];
+        if constexpr (A == Axis::Row)
+            T_and_L_RowLookFor(tile, x, y);
+        else
+            T_and_L_ColLookFor(tile, x, y);
     }
-}
-
-void EliminateManager::RowRound() {
-    for (size_t i = 0; i < matchRowEquip.size(); ++i)
-        T_and_L_RowLookFor(matchRowEquip[i].get(), rowCells_[i].x, rowCells_[i].y);
-    EmptyRow();
-}
-
-void EliminateManager::ColRound() {
-    for (size_t i = 0; i < matchColEquip.size(); ++i)
-        T_and_L_ColLookFor(matchColEquip[i].get(), colCells_[i].x, colCells_[i].y);
-    EmptyCol();
+    Empty(from);
 }
 
 void EliminateManager::WidenRowFirst() {
     while (!matchRowEquip.empty() || !matchColEquip.empty()) {
-        RowRound();
-        ColRound();
+        Round<Axis::Row>();
+        Round<Axis::Col>();
     }
 }
 
 void EliminateManager::WidenColFirst() {
     while (!matchRowEquip.empty() || !matchColEquip.empty()) {
-        ColRound();
-        RowRound();
+        Round<Axis::Col>();
+        Round<Axis::Row>();
     }
 }

@@ -207,38 +207,55 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     // colour (gold and tiles without colour join nothing); calls reached(cell, x, y) for each.
     template <class F>
     void Walk(int32_t fx, int32_t fy, int8_t colour, int32_t dx, int32_t dy, F reached) const;
-    // List membership marks of the group search, by cell, so that each test is constant time.
-    // A run (the stretch of joining tiles along a row or a column) walked once in a search
-    // adds nothing when walked again: every tile of it is then in a list already. The walked
-    // marks let the search skip those repeats, so no run is walked twice.
-    struct SearchMarks {
-        std::vector<uint32_t> row, col, group, rowWalked, colWalked;
-        uint32_t rowStamp = 1, colStamp = 1, groupStamp = 1, searchStamp = 1;
-    };
-    // The cell each entry of the row and column lists was found in, in step with the lists.
+    // One of the two work lists of the group search with what the search keeps beside it: the
+    // cell each entry was found in, a membership mark per cell (so each test is constant time)
+    // and a mark per cell walked from along the list's axis. A run (the stretch of joining
+    // tiles along a row or a column) walked once in a search adds nothing when walked again:
+    // every tile of it is then in a list already, so no run is walked twice.
     struct ListCell {
         int32_t x, y;
     };
+    struct WorkList {
+        std::vector<SoilLink>* tiles;  // matchRowEquip or matchColEquip
+        std::vector<ListCell> cells;
+        std::vector<uint32_t> in, walked;
+        uint32_t stamp = 1;
+    };
+    // A list's axis, fixed where the code is compiled so the walks cost no more than written
+    // out by hand.
+    enum class Axis { Row, Col };
+    template <Axis A>
+    WorkList& ListOf() {
+        return A == Axis::Row ? rows_ : cols_;
+    }
     void MarkListsAsTheyAre();
-    bool InRow(size_t cell) const;
-    bool InCol(size_t cell) const;
-    bool InGroup(size_t cell) const;
-    void AddRow(size_t cell, int32_t x, int32_t y, SoilLink tile);
-    void AddCol(size_t cell, int32_t x, int32_t y, SoilLink tile);
+    void MarkList(WorkList& list);
+    bool In(const WorkList& list, size_t cell) const { return list.in[cell] == list.stamp; }
+    bool InGroup(size_t cell) const { return group_[cell] == groupStamp_; }
+    void Add(WorkList& list, size_t cell, int32_t x, int32_t y, SoilLink tile);
     void AddGroup(size_t cell, const SoilLink& tile);
-    void EmptyRow();
-    void EmptyCol();
+    void Empty(WorkList& list);
     void EmptyGroup();
+    // The run through the start tile along an axis; a run of two or more is the group.
+    template <Axis A>
+    void StartRun(SoilItemData* soil);
+    // The run along an axis through a tile of the other list; what is new joins both.
+    template <Axis A>
+    void LookAcross(int32_t x, int32_t y);
+    // Each tile of the list of an axis looks across into the other list; then it is emptied.
+    template <Axis A>
+    void Round();
     void WidenRowFirst();
     void WidenColFirst();
-    void RowRound();
-    void ColRound();
     std::map<std::string, engine::SpritePtr>* PictureMapOf(ColorType color);
     const std::vector<size_t>& InLevelOrder(int32_t min, int32_t max,
                                             std::vector<size_t>& order) const;
 
-    SearchMarks marks_;
-    std::vector<ListCell> rowCells_, colCells_;
+    WorkList rows_{&matchRowEquip, {}, {}, {}};
+    WorkList cols_{&matchColEquip, {}, {}, {}};
+    std::vector<uint32_t> group_;  // membership marks of finishmachingEquips
+    uint32_t groupStamp_ = 1;
+    uint32_t searchStamp_ = 1;        // what the walked marks of this search hold
     std::vector<size_t> groupCells_;  // the cell of each tile of finishmachingEquips
     engine::SequenceHandle fillSequence_;
     engine::SequenceHandle upgradeSequence_;
