@@ -139,19 +139,22 @@ class GroupSearch : public BoardTest, public testing::WithParamInterface<ShapeCa
 TEST_P(GroupSearch, FindsExactlyTheConnectedTilesOfTheColour) {
     const ShapeCase& c = GetParam();
     Lay(c.rows);
-    auto* found = board().MathSoil(At(c.tap.first, c.tap.second), c.tap.first, c.tap.second);
-    if (c.group.empty()) {
-        EXPECT_EQ(found, nullptr);
-        EXPECT_TRUE(board().finishmachingEquips.empty());
-        return;
+    // Twice: the list emptied by hand in between must not leave the first search's marks behind.
+    for (int round = 0; round < 2; ++round) {
+        auto* found = board().MathSoil(At(c.tap.first, c.tap.second), c.tap.first, c.tap.second);
+        if (c.group.empty()) {
+            EXPECT_EQ(found, nullptr);
+            EXPECT_TRUE(board().finishmachingEquips.empty());
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        const auto cells = Cells(*found);
+        const std::set<std::pair<int, int>> got(cells.begin(), cells.end());
+        EXPECT_EQ(got, c.group) << "round " << round;
+        EXPECT_EQ(cells.size(), c.group.size()) << "a tile listed twice";
+        EXPECT_EQ(cells.front(), c.tap);
+        board().finishmachingEquips.clear();
     }
-    ASSERT_NE(found, nullptr);
-    const auto cells = Cells(*found);
-    const std::set<std::pair<int, int>> got(cells.begin(), cells.end());
-    EXPECT_EQ(got, c.group);
-    EXPECT_EQ(cells.size(), c.group.size()) << "a tile listed twice";
-    EXPECT_EQ(cells.front(), c.tap);
-    board().finishmachingEquips.clear();
 }
 
 // Background of alternating colours that never join the shapes (y).
