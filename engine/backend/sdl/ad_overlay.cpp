@@ -30,24 +30,19 @@ bool Inside(const SDL_Rect& r, int x, int y) {
 
 }  // namespace
 
-void DrawAdPlaceholders(SDL_Renderer* renderer, FrameRenderer& frames, World& world) {
+void DrawAdPlaceholders(FrameRenderer& frames, World& world) {
     const int w = world.ScreenWidth(), h = world.ScreenHeight();
     const int text = std::max(14, h / 40);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     for (const VisibleAd& ad : AdSdk::Shared().VisibleAds()) {
         if (ad.kind == VisibleAdKind::BannerStrip) {
             const SDL_Rect r = BannerRect(ad, w, h);
-            SDL_SetRenderDrawColor(renderer, 245, 245, 245, 235);
-            SDL_RenderFillRect(renderer, &r);
-            SDL_SetRenderDrawColor(renderer, 120, 120, 120, 255);
-            SDL_RenderDrawRect(renderer, &r);
+            frames.FillRect(r, {245, 245, 245, 235});
+            frames.OutlineRect(r, {120, 120, 120, 255});
             frames.DrawText("广告  ·  测试横幅（" + ad.adUnitId + "）", text * 3 / 4, r,
                             {90, 90, 90, 255});
             continue;
         }
-        const SDL_Rect all{0, 0, w, h};
-        SDL_SetRenderDrawColor(renderer, 20, 24, 32, 240);
-        SDL_RenderFillRect(renderer, &all);
+        frames.FillRect({0, 0, w, h}, {20, 24, 32, 240});
         const bool rewarded = ad.kind == VisibleAdKind::Rewarded;
         frames.DrawText(rewarded ? "激励广告（测试）" : "插屏广告（测试）", text * 3 / 2,
                         {0, h / 3, w, text * 2}, {255, 255, 255, 255});
@@ -61,8 +56,7 @@ void DrawAdPlaceholders(SDL_Renderer* renderer, FrameRenderer& frames, World& wo
             frames.DrawText(line, text, {0, h / 2, w, text * 2}, {255, 214, 102, 255});
         }
         const SDL_Rect c = CloseRect(w, h);
-        SDL_SetRenderDrawColor(renderer, 70, 74, 86, 255);
-        SDL_RenderFillRect(renderer, &c);
+        frames.FillRect(c, {70, 74, 86, 255});
         frames.DrawText("×", c.h * 3 / 4, c, {255, 255, 255, 255});
     }
 }

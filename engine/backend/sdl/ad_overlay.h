@@ -9,8 +9,8 @@
 
 namespace engine::sdl {
 
-/// Draws the stand-in's visible ads over the frame.
-void DrawAdPlaceholders(SDL_Renderer* renderer, FrameRenderer& frames, World& world);
+/// Draws the stand-in's visible ads over the frame (an overlay of the frame renderer).
+void DrawAdPlaceholders(FrameRenderer& frames, World& world);
 /// Handles a touch (SDL window pixels, top-left origin) for the ads on screen; true when an ad
 /// took it, so the game must not see it.
 bool AdPlaceholderTouch(World& world, int x, int y, bool down);

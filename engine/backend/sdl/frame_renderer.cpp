@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/animation.h"
@@ -89,32 +90,34 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     std::string message;
     fontPath_ = FindCjkFont(message);
     if (!message.empty()) Log::Error(message);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
-    white_ = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
-    SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
 }
 
 FrameRenderer::~FrameRenderer() {
     for (auto& [key, entry] : scaled_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
-    for (auto& [key, surface] : surfaces_)
-        if (surface) SDL_FreeSurface(surface);
+    for (auto& [key, decoded] : surfaces_)
+        if (decoded.pixels) SDL_FreeSurface(decoded.pixels);
     for (auto& [key, entry] : texts_)
         SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : textures_)
         if (entry.second) SDL_DestroyTexture(entry.second);
+    for (SDL_Texture* t : retiring_)
+        SDL_DestroyTexture(t);
+    for (SDL_Texture* t : retired_)
+        SDL_DestroyTexture(t);
     for (auto& [size, font] : fonts_)
         TTF_CloseFont(font);
-    if (white_) SDL_DestroyTexture(white_);
+}
+
+void FrameRenderer::Retire(SDL_Texture* texture) {
+    if (texture) retiring_.push_back(texture);
 }
 
 SDL_Texture* FrameRenderer::TextureOf(const SpritePtr& sprite) {
     auto it = textures_.find(sprite.get());
     if (it != textures_.end() && !it->second.first.expired()) return it->second.second;
     if (it != textures_.end()) {
-        if (it->second.second) SDL_DestroyTexture(it->second.second);
+        Retire(it->second.second);
         textures_.erase(it);
     }
     SDL_Texture* texture = nullptr;
@@ -136,7 +139,7 @@ SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int 
     const auto key = std::make_tuple(sprite.get(), w, h);
     if (auto it = scaled_.find(key); it != scaled_.end()) {
         if (!it->second.sprite.expired()) return it->second.texture;
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        Retire(it->second.texture);
         scaled_.erase(it);
     }
     // A size seen only once is a clip passing through (a pulse, a pop): scale it at draw time
@@ -144,11 +147,19 @@ SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int 
     if (++sizesSeen_[key] < 2) return nullptr;
     if (scaled_.size() >= kScaledCacheSize) {
         for (auto& [k, entry] : scaled_)
-            if (entry.texture) SDL_DestroyTexture(entry.texture);
+            Retire(entry.texture);
         scaled_.clear();
         sizesSeen_.clear();
     }
-    SDL_Surface*& source = surfaces_[sprite.get()];
+    // Keyed by address like the textures: a sprite freed since may have left its place to
+    // another one, whose pixels these are not.
+    Decoded& decoded = surfaces_[sprite.get()];
+    if (decoded.pixels && decoded.sprite.expired()) {
+        SDL_FreeSurface(decoded.pixels);
+        decoded.pixels = nullptr;
+    }
+    decoded.sprite = sprite;
+    SDL_Surface*& source = decoded.pixels;
     if (!source && !sprite->path.empty()) {
         if (SDL_Surface* loaded = IMG_Load(sprite->path.c_str())) {
             source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -169,32 +180,43 @@ SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int 
     return texture;
 }
 
-void FrameRenderer::DrawSprite(const SpritePtr& sprite, SDL_FRect dst, Color c, float alpha) {
+void FrameRenderer::AddSprite(const SpritePtr& sprite, SDL_FRect dst, Color c, float alpha) {
+    const float x = std::round(dst.x), y = std::round(dst.y);
+    const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    const SDL_FRect rect{x, y, static_cast<float>(w), static_cast<float>(h)};
     if (!sprite || sprite->path.empty()) {
         const Color t = sprite ? sprite->tint : Color{};
         const Uint8 a = ToByte(t.a * c.a * alpha);
         if (a == 0) return;
-        SDL_SetRenderDrawColor(renderer_, ToByte(t.r * c.r), ToByte(t.g * c.g), ToByte(t.b * c.b),
-                               a);
-        const SDL_Rect r{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                         static_cast<int>(std::lround(dst.w)),
-                         static_cast<int>(std::lround(dst.h))};
-        // An opaque fill is a plain copy; a blended one costs several times more in software.
-        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderFillRect(renderer_, &r);
+        frame_.push_back(
+            {nullptr, rect, ToByte(t.r * c.r), ToByte(t.g * c.g), ToByte(t.b * c.b), a, false});
         return;
     }
-    const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
     SDL_Texture* texture = ScaledTextureOf(sprite, w, h);
     if (!texture) texture = TextureOf(sprite);  // scaled while it is drawn
     if (!texture) return;
-    // Colour and alpha modulation leave SDL's fastest blit; only set them when they change pixels.
-    const Uint8 r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b), a = ToByte(c.a * alpha);
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
-    const SDL_Rect rect{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                        w, h};
-    SDL_RenderCopy(renderer_, texture, nullptr, &rect);
+    AddCopy(texture, rect, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alpha)});
+}
+
+void FrameRenderer::AddCopy(SDL_Texture* texture, SDL_FRect dst, SDL_Color c) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    const bool stretched = static_cast<int>(dst.w) != w || static_cast<int>(dst.h) != h;
+    frame_.push_back({texture, dst, c.r, c.g, c.b, c.a, stretched});
+}
+
+void FrameRenderer::Execute(const Command& c) {
+    if (!c.texture) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        // An opaque fill is a plain copy; a blended one costs several times more in software.
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRectF(renderer_, &c.dst);
+        return;
+    }
+    SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(c.texture, c.a);
+    SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.dst);
 }
 
 TTF_Font* FrameRenderer::Font(int pixelSize) {
@@ -233,7 +255,7 @@ SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, 
     if (textOrder_.size() > kTextCacheSize) {
         auto old = texts_.find(textOrder_.front());
         if (old != texts_.end()) {
-            SDL_DestroyTexture(old->second.texture);
+            Retire(old->second.texture);
             texts_.erase(old);
         }
         textOrder_.pop_front();
@@ -245,31 +267,207 @@ void FrameRenderer::DrawText(const std::string& text, int pixelSize, SDL_Rect re
                              int align) {
     int w = 0, h = 0;
     SDL_Texture* texture = TextTexture(text, pixelSize, false, rect.w, w, h);
-    if (!texture) return;
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
+    if (!texture || color.a == 0) return;
     const int x = align == 0   ? rect.x
                   : align == 2 ? rect.x + rect.w - w
                                : rect.x + (rect.w - w) / 2;
-    SDL_Rect dst{x, rect.y + (rect.h - h) / 2, w, h};
-    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    AddCopy(texture,
+            {static_cast<float>(x), static_cast<float>(rect.y + (rect.h - h) / 2),
+             static_cast<float>(w), static_cast<float>(h)},
+            color);
 }
 
-void FrameRenderer::Draw(World& world) {
-    SDL_SetRenderDrawColor(renderer_, 28, 44, 36, 255);
-    SDL_RenderClear(renderer_);
-    DrawWorld(world);
+void FrameRenderer::FillRect(SDL_Rect rect, SDL_Color color) {
+    if (color.a == 0) return;
+    frame_.push_back({nullptr,
+                      {static_cast<float>(rect.x), static_cast<float>(rect.y),
+                       static_cast<float>(rect.w), static_cast<float>(rect.h)},
+                      color.r,
+                      color.g,
+                      color.b,
+                      color.a,
+                      false});
+}
+
+void FrameRenderer::OutlineRect(SDL_Rect r, SDL_Color color) {
+    if (r.w <= 0 || r.h <= 0) return;
+    FillRect({r.x, r.y, r.w, 1}, color);
+    if (r.h > 1) FillRect({r.x, r.y + r.h - 1, r.w, 1}, color);
+    if (r.h > 2) {
+        FillRect({r.x, r.y + 1, 1, r.h - 2}, color);
+        if (r.w > 1) FillRect({r.x + r.w - 1, r.y + 1, 1, r.h - 2}, color);
+    }
+}
+
+bool FrameRenderer::Draw(World& world) {
+    frame_.clear();
+    CollectWorld(world);
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.Canvases().Items())
         if (c && c->IsActiveAndEnabled()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : canvases)
-        DrawCanvas(world, c->gameObject(), 1.f);
-    if (overlay_) overlay_(renderer_, *this, world);
+        CollectCanvas(world, c->gameObject(), 1.f);
+    if (overlay_) overlay_(*this, world);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool comparable = lastValid_ && width == lastW_ && height == lastH_;
+    bool drawn = true;
+    if (comparable && frame_ == last_)
+        drawn = false;
+    else if (comparable && retained_)
+        drawn = Repaint(width, height);
+    else
+        DrawWhole();
+    for (SDL_Texture* t : retired_)
+        SDL_DestroyTexture(t);
+    retired_.swap(retiring_);
+    retiring_.clear();
+    std::swap(frame_, last_);
+    lastW_ = width;
+    lastH_ = height;
+    lastValid_ = true;
+    return drawn;
 }
 
-void FrameRenderer::DrawWorld(World& world) {
+namespace {
+
+constexpr SDL_Color kBackground{28, 44, 36, 255};
+
+// The pixels a call may touch, with one to spare for rounding, within the target.
+SDL_Rect Bounds(const SDL_FRect& d, int width, int height) {
+    const auto edge = [](float v) { return std::fmax(-1e6f, std::fmin(v, 1e6f)); };
+    const int x0 = std::max(0, static_cast<int>(std::floor(edge(d.x))) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(edge(d.y))) - 1);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(edge(d.x + d.w))) + 1);
+    const int y1 = std::min(height, static_cast<int>(std::ceil(edge(d.y + d.h))) + 1);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+long Area(const SDL_Rect& r) {
+    return static_cast<long>(r.w) * r.h;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Adds a rectangle to a region, joining it to a rectangle it barely enlarges: a sprite's old
+// and new places, or the pictures of one tile.
+void AddDamage(std::vector<SDL_Rect>& region, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (SDL_Rect& d : region) {
+        SDL_Rect u;
+        SDL_UnionRect(&d, &r, &u);
+        if (Area(u) <= Area(d) + Area(r) + 1024) {
+            d = u;
+            return;
+        }
+    }
+    region.push_back(r);
+}
+
+// Which calls two frames share, in order: their common beginning and end, and between them the
+// longest common subsequence (when that stretch is small enough to compare call by call).
+template <typename T>
+void Match(const std::vector<T>& a, const std::vector<T>& b, std::vector<char>& keptA,
+           std::vector<char>& keptB) {
+    keptA.assign(a.size(), 0);
+    keptB.assign(b.size(), 0);
+    size_t p = 0;
+    while (p < a.size() && p < b.size() && a[p] == b[p])
+        keptA[p] = keptB[p] = 1, ++p;
+    size_t s = 0;
+    while (s < a.size() - p && s < b.size() - p && a[a.size() - 1 - s] == b[b.size() - 1 - s])
+        keptA[a.size() - 1 - s] = keptB[b.size() - 1 - s] = 1, ++s;
+    const size_t n = a.size() - p - s, m = b.size() - p - s;
+    if (n == 0 || m == 0 || n * m > (1u << 18)) return;
+    // lcs[i][j]: the longest common subsequence of a[p+i..] and b[p+j..] within the stretch.
+    std::vector<uint16_t> lcs((n + 1) * (m + 1), 0);
+    const auto at = [&](size_t i, size_t j) -> uint16_t& { return lcs[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            at(i, j) = a[p + i] == b[p + j] ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
+                                            : std::max(at(i + 1, j), at(i, j + 1));
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (a[p + i] == b[p + j]) {
+            keptA[p + i] = keptB[p + j] = 1;
+            ++i, ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+}
+
+}  // namespace
+
+void FrameRenderer::DrawWhole() {
+    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderClear(renderer_);
+    for (const Command& c : frame_)
+        Execute(c);
+}
+
+bool FrameRenderer::Repaint(int width, int height) {
+    // A pixel that no unshared call touches is covered by the same calls in the same order in
+    // both frames, so it is already right; the others are drawn again.
+    std::vector<char> keptLast, keptNow;
+    Match(last_, frame_, keptLast, keptNow);
+    std::vector<SDL_Rect> region;
+    for (size_t i = 0; i < last_.size(); ++i)
+        if (!keptLast[i]) AddDamage(region, Bounds(last_[i].dst, width, height));
+    for (size_t i = 0; i < frame_.size(); ++i)
+        if (!keptNow[i]) AddDamage(region, Bounds(frame_[i].dst, width, height));
+    if (region.empty()) return false;
+    constexpr size_t kMostRectangles = 24;
+    if (region.size() > kMostRectangles) {
+        SDL_Rect all = region[0];
+        for (const SDL_Rect& r : region)
+            SDL_UnionRect(&all, &r, &all);
+        region = {all};
+    }
+    std::vector<SDL_Rect> bounds(frame_.size());
+    for (size_t i = 0; i < frame_.size(); ++i)
+        bounds[i] = Bounds(frame_[i].dst, width, height);
+    // A picture scaled while drawn is drawn whole or not at all.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t i = 0; i < frame_.size(); ++i) {
+            if (!frame_[i].stretched) continue;
+            for (SDL_Rect& r : region) {
+                if (SDL_HasIntersection(&r, &bounds[i]) && !Contains(r, bounds[i])) {
+                    SDL_UnionRect(&r, &bounds[i], &r);
+                    grown = true;
+                }
+            }
+        }
+    }
+    long area = 0;
+    for (const SDL_Rect& r : region)
+        area += Area(r);
+    // Most of the screen changed: one whole frame costs less than clipped pieces.
+    if (area * 2 > static_cast<long>(width) * height) {
+        DrawWhole();
+        return true;
+    }
+    for (const SDL_Rect& r : region) {
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b,
+                               kBackground.a);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &r);
+        for (size_t i = 0; i < frame_.size(); ++i)
+            if (SDL_HasIntersection(&r, &bounds[i])) Execute(frame_[i]);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return true;
+}
+
+void FrameRenderer::CollectWorld(World& world) {
     Camera* camera = world.MainCamera();
     if (!camera) return;
     const float screenH = static_cast<float>(world.ScreenHeight());
@@ -288,14 +486,14 @@ void FrameRenderer::DrawWorld(World& world) {
         const float w = r->sprite->WorldWidth() * std::fabs(v.scale.x) * pixelsPerUnit;
         const float h = r->sprite->WorldHeight() * std::fabs(v.scale.y) * pixelsPerUnit;
         const SDL_FRect dst{centre.x - w * 0.5f, screenH - centre.y - h * 0.5f, w, h};
-        DrawSprite(r->sprite, dst,
-                   {r->color.r * v.tint.r, r->color.g * v.tint.g, r->color.b * v.tint.b,
-                    r->color.a * v.tint.a},
-                   v.alpha);
+        AddSprite(r->sprite, dst,
+                  {r->color.r * v.tint.r, r->color.g * v.tint.g, r->color.b * v.tint.b,
+                   r->color.a * v.tint.a},
+                  v.alpha);
     }
 }
 
-void FrameRenderer::DrawCanvas(World& world, GameObject& object, float parentAlpha) {
+void FrameRenderer::CollectCanvas(World& world, GameObject& object, float parentAlpha) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
     const float alpha = parentAlpha * object.transform().animAlpha;
     const float screenH = static_cast<float>(world.ScreenHeight());
@@ -330,7 +528,7 @@ void FrameRenderer::DrawCanvas(World& world, GameObject& object, float parentAlp
                     box.h = h;
                 }
             }
-            DrawSprite(image->sprite, box, {c.r * shade, c.g * shade, c.b * shade, c.a}, alpha);
+            AddSprite(image->sprite, box, {c.r * shade, c.g * shade, c.b * shade, c.a}, alpha);
         } else if (auto* text = dynamic_cast<Text*>(g)) {
             const float scale = std::fabs(object.transform().LossyScale().y);
             const int pixelSize = std::max(
@@ -339,21 +537,19 @@ void FrameRenderer::DrawCanvas(World& world, GameObject& object, float parentAlp
             SDL_Texture* texture =
                 TextTexture(text->text, pixelSize, text->bold, static_cast<int>(dst.w), w, h);
             if (!texture) continue;
-            SDL_SetTextureColorMod(texture, ToByte(c.r * shade), ToByte(c.g * shade),
-                                   ToByte(c.b * shade));
-            SDL_SetTextureAlphaMod(texture, a);
             const float x = text->align == TextAlign::Left ? dst.x
                             : text->align == TextAlign::Right
                                 ? dst.x + dst.w - static_cast<float>(w)
                                 : dst.x + (dst.w - static_cast<float>(w)) * 0.5f;
             const SDL_FRect box{x, dst.y + (dst.h - static_cast<float>(h)) * 0.5f,
                                 static_cast<float>(w), static_cast<float>(h)};
-            SDL_RenderCopyF(renderer_, texture, nullptr, &box);
+            AddCopy(texture, box,
+                    {ToByte(c.r * shade), ToByte(c.g * shade), ToByte(c.b * shade), a});
         }
     }
     const auto children = object.Children();
     for (const auto& child : children)
-        DrawCanvas(world, *child, alpha);
+        CollectCanvas(world, *child, alpha);
 }
 
 }  // namespace engine::sdl

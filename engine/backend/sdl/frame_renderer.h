@@ -1,5 +1,11 @@
 // Draws a world with an SDL renderer: world sprites through the camera in drawing order, then
-// every canvas through its scaler. The same code draws the window and off-screen pictures.
+// every canvas through its scaler, then the overlays. The same code draws the window and
+// off-screen pictures.
+//
+// A frame is first collected as a list of drawing calls by value, then carried out. A frame
+// whose list equals the last one is not drawn at all. On a target that keeps its pixels (SDL's
+// software renderer) only the rectangles where the two lists differ are drawn again, clipped,
+// with every call that touches them in order, which gives the same pixels as the whole frame.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/render.h"
 #include "engine/world.h"
@@ -27,29 +34,69 @@ class FrameRenderer {
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    /// Draws one frame of the world into the renderer's target (not presented).
-    void Draw(World& world);
-    /// Called after each frame: the world may draw extra layers (ad placeholders) on top.
-    using Overlay = std::function<void(SDL_Renderer*, FrameRenderer&, World&)>;
-    void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+    /// Draws the world's frame into the renderer's target (not presented). Returns false,
+    /// drawing nothing, when it is the very picture drawn last time: there is nothing to present.
+    bool Draw(World& world);
+    /// The target no longer shows the last frame (a window exposed or resized, or a caller drew
+    /// into it): the next Draw draws the whole frame.
+    void Invalidate() { lastValid_ = false; }
+    /// Whether the target keeps its pixels from one frame to the next (SDL's software renderer
+    /// drawing into a window surface or a picture), so that only what changed is drawn again.
+    /// Off by default: a GPU's back buffer is undefined after a present.
+    void SetRetainedTarget(bool on) { retained_ = on; }
 
-    /// Draws text centred in a screen rectangle (SDL coordinates); used by overlays too.
+    /// Overlays are collected after the canvases, each frame (ad placeholders, for instance);
+    /// they draw through FillRect, OutlineRect and DrawText.
+    using Overlay = std::function<void(FrameRenderer&, World&)>;
+    void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+    /// A rectangle (SDL coordinates) filled with a colour, blended by its alpha.
+    void FillRect(SDL_Rect rect, SDL_Color color);
+    /// The one-pixel outline of a rectangle.
+    void OutlineRect(SDL_Rect rect, SDL_Color color);
+    /// Text centred vertically in a screen rectangle (SDL coordinates); align 0 left, 1 centre,
+    /// 2 right.
     void DrawText(const std::string& text, int pixelSize, SDL_Rect rect, SDL_Color color,
                   int align = 1);
     bool HasFont() const { return !fontPath_.empty(); }
 
   private:
+    // One drawing call with everything that decides its pixels: equal calls draw equal pixels.
+    // A texture is never destroyed while a list still being compared names it (see Retire).
+    struct Command {
+        SDL_Texture* texture;  // none: a flat fill (opaque fills copy, others blend)
+        SDL_FRect dst;
+        Uint8 r, g, b, a;  // colour and alpha modulation, or the fill colour
+        // Scaled while drawn: a clipped part would sample the picture at other points, so it
+        // is only ever drawn whole.
+        bool stretched;
+        bool operator==(const Command& o) const {
+            return texture == o.texture && dst.x == o.dst.x && dst.y == o.dst.y &&
+                   dst.w == o.dst.w && dst.h == o.dst.h && r == o.r && g == o.g && b == o.b &&
+                   a == o.a && stretched == o.stretched;
+        }
+    };
+    using Commands = std::vector<Command>;
+
     SDL_Texture* TextureOf(const SpritePtr& sprite);
     // The sprite scaled once to an exact size, so drawing it is a plain blit (what keeps SDL's
     // software renderer fast); very large or odd sizes are scaled at draw time instead.
     SDL_Texture* ScaledTextureOf(const SpritePtr& sprite, int w, int h);
-    // Draws a sprite (or a flat rectangle for a sprite without pixels) into a screen rectangle.
-    void DrawSprite(const SpritePtr& sprite, SDL_FRect dst, Color color, float alpha);
+    // A sprite (or a flat rectangle for a sprite without pixels) in a screen rectangle.
+    void AddSprite(const SpritePtr& sprite, SDL_FRect dst, Color color, float alpha);
+    void AddCopy(SDL_Texture* texture, SDL_FRect dst, SDL_Color color);
     SDL_Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                              int& w, int& h);
     TTF_Font* Font(int pixelSize);
-    void DrawWorld(World& world);
-    void DrawCanvas(World& world, GameObject& object, float alpha);
+    void CollectWorld(World& world);
+    void CollectCanvas(World& world, GameObject& object, float alpha);
+    void Execute(const Command& c);
+    void DrawWhole();
+    // Draws again, clipped, the rectangles where this frame's calls differ from the last's;
+    // false when no pixel can differ.
+    bool Repaint(int width, int height);
+    // Textures are destroyed once no frame that is still compared can name them, so that no new
+    // texture takes the address of one in the last frame's list.
+    void Retire(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     std::string fontPath_;
@@ -68,9 +115,18 @@ class FrameRenderer {
     };
     std::map<std::tuple<const Sprite*, int, int>, Scaled> scaled_;
     std::map<std::tuple<const Sprite*, int, int>, int> sizesSeen_;
-    std::map<const Sprite*, SDL_Surface*> surfaces_;  // decoded pixels for scaling
-    SDL_Texture* white_ = nullptr;
+    struct Decoded {
+        std::weak_ptr<const Sprite> sprite;
+        SDL_Surface* pixels;
+    };
+    std::map<const Sprite*, Decoded> surfaces_;     // decoded pixels for scaling
+    std::vector<SDL_Texture*> retiring_, retired_;  // retired in this frame, in the one before
     Overlay overlay_;
+
+    Commands frame_, last_;  // this frame's calls and those of the last frame drawn
+    bool retained_ = false;
+    bool lastValid_ = false;
+    int lastW_ = 0, lastH_ = 0;
 };
 
 }  // namespace engine::sdl

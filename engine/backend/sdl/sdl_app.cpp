@@ -100,11 +100,19 @@ bool SdlApp::Open(const WindowOptions& options) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     frames_ = std::make_unique<FrameRenderer>(renderer_);
+    // The software renderer draws into the window's own surface, which keeps its pixels: only
+    // what changed is drawn again.
+    frames_->SetRetainedTarget(software_);
+    SetOverlay({});
     return true;
 }
 
 void SdlApp::SetOverlay(FrameRenderer::Overlay overlay) {
-    if (frames_) frames_->SetOverlay(std::move(overlay));
+    if (!frames_) return;
+    frames_->SetOverlay([overlay = std::move(overlay)](FrameRenderer& frames, World& world) {
+        if (overlay) overlay(frames, world);
+        DrawAdPlaceholders(frames, world);
+    });
 }
 
 void SdlApp::SyncScreenSize(World& world) {
@@ -113,6 +121,7 @@ void SdlApp::SyncScreenSize(World& world) {
     if (w > 0 && h > 0 && (w != world.ScreenWidth() || h != world.ScreenHeight())) {
         world.SetScreenSize(w, h);
         dirty_ = true;
+        if (frames_) frames_->Invalidate();
     }
 }
 
@@ -178,6 +187,7 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
         case SDL_APP_DIDENTERFOREGROUND:
             visible_ = true;
             dirty_ = true;
+            frames_->Invalidate();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
@@ -185,8 +195,10 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
                 visible_ = false;
             if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 visible_ = dirty_ = true;
+                frames_->Invalidate();
+            }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreenSize(world);
             break;
         default:
@@ -225,19 +237,22 @@ int SdlApp::Run(World& world) {
         wasIdle = false;
         world.Step(static_cast<float>(dt));
         if (audio) audio->Sync(world);
+        bool drawn = false;
         if (visible_) {
-            frames_->Draw(world);
-            DrawAdPlaceholders(renderer_, *frames_, world);
-            SDL_RenderPresent(renderer_);
+            // A frame that shows the same picture (a timed wait, a tap that changes nothing)
+            // is not presented: the window still shows it.
+            drawn = frames_->Draw(world);
+            if (drawn) SDL_RenderPresent(renderer_);
             if (!audio) audio = std::make_unique<AudioMixer>();
         }
         dirty_ = false;
-        // The software renderer has no vertical sync: keep to a frame rate by hand. Drawing a
-        // whole frame in software costs about a millisecond, so it animates at 30 frames a
-        // second (timed behaviour is unchanged: it runs on the frame time).
+        // The software renderer has no vertical sync: keep to a frame rate by hand. A whole
+        // frame costs it a few milliseconds, so it animates at 30 frames a second (timed
+        // behaviour is unchanged: it runs on the frame time). A frame not presented is not
+        // paced by vertical sync either.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         const double frame = 1.0 / (software_ ? std::min(target, kSoftwareFrameRate) : target);
-        if ((software_ || !visible_) && spent < frame)
+        if ((software_ || !visible_ || !drawn) && spent < frame)
             SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
     }
     world.Quit();

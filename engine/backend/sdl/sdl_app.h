@@ -34,7 +34,7 @@ class SdlApp {
     /// Runs the world until the window is closed or the application quits. The world's screen
     /// size follows the window's size in pixels.
     int Run(World& world);
-    /// Drawn after each frame on top of the world (ad placeholders, for instance).
+    /// Drawn in each frame on top of the world, under the ad placeholders.
     void SetOverlay(FrameRenderer::Overlay overlay);
     bool UsingSoftwareRenderer() const { return software_; }
 
