@@ -95,8 +95,6 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 FrameRenderer::~FrameRenderer() {
     for (auto& [key, entry] : scaled_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
-    for (auto& [key, decoded] : surfaces_)
-        if (decoded.pixels) SDL_FreeSurface(decoded.pixels);
     for (auto& [key, entry] : texts_)
         SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : textures_)
@@ -151,16 +149,10 @@ SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int 
         scaled_.clear();
         sizesSeen_.clear();
     }
-    // Keyed by address like the textures: a sprite freed since may have left its place to
-    // another one, whose pixels these are not.
-    Decoded& decoded = surfaces_[sprite.get()];
-    if (decoded.pixels && decoded.sprite.expired()) {
-        SDL_FreeSurface(decoded.pixels);
-        decoded.pixels = nullptr;
-    }
-    decoded.sprite = sprite;
-    SDL_Surface*& source = decoded.pixels;
-    if (!source && !sprite->path.empty()) {
+    // The picture is decoded again for each size it is scaled to (rarely more than one or two)
+    // rather than kept decoded beside its textures.
+    SDL_Surface* source = nullptr;
+    if (!sprite->path.empty()) {
         if (SDL_Surface* loaded = IMG_Load(sprite->path.c_str())) {
             source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(loaded);
@@ -174,6 +166,7 @@ SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int 
             SDL_BlitScaled(source, nullptr, sized, nullptr);
         texture = SDL_CreateTextureFromSurface(renderer_, sized);
         SDL_FreeSurface(sized);
+        SDL_FreeSurface(source);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     scaled_[key] = {sprite, texture};

@@ -115,11 +115,6 @@ class FrameRenderer {
     };
     std::map<std::tuple<const Sprite*, int, int>, Scaled> scaled_;
     std::map<std::tuple<const Sprite*, int, int>, int> sizesSeen_;
-    struct Decoded {
-        std::weak_ptr<const Sprite> sprite;
-        SDL_Surface* pixels;
-    };
-    std::map<const Sprite*, Decoded> surfaces_;     // decoded pixels for scaling
     std::vector<SDL_Texture*> retiring_, retired_;  // retired in this frame, in the one before
     Overlay overlay_;
 
