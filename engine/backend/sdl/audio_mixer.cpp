@@ -38,12 +38,12 @@ AudioMixer::~AudioMixer() {
 std::shared_ptr<const AudioMixer::Samples> AudioMixer::Load(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
     std::shared_ptr<const Samples> result;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (SDL_LoadWAV(path.c_str(), &format, &buffer, &length)) {
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
+        if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1,
                               rate_) >= 0) {
             std::vector<Uint8> bytes(static_cast<size_t>(length) *
                                      static_cast<size_t>(std::max(cvt.len_mult, 1)));
