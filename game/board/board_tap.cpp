@@ -158,6 +158,7 @@ void EliminateManager::MarkListsAsTheyAre() {
     ++rows_.stamp;
     ++cols_.stamp;
     ++groupStamp_;
+    // The usual case, and a measurable share of a small search: nothing to carry over.
     if (matchRowEquip.empty() && matchColEquip.empty() && finishmachingEquips.empty()) {
         rows_.cells.clear();
         cols_.cells.clear();
@@ -223,7 +224,11 @@ void EliminateManager::StartRun(SoilItemData* soil) {
         Empty(list);
         return;
     }
-    for (size_t i = 0; i < list.tiles->size(); ++i) {
+    JoinGroup(list, 0);
+}
+
+void EliminateManager::JoinGroup(const WorkList& list, size_t from) {
+    for (size_t i = from; i < list.tiles->size(); ++i) {
         const size_t cell = arrSoil.Index(list.cells[i].x, list.cells[i].y);
         if (!InGroup(cell)) AddGroup(cell, (*list.tiles)[i]);
     }
@@ -253,10 +258,7 @@ void EliminateManager::LookAcross(int32_t x, int32_t y) {
     const int8_t colour = arrSoil.ColourCode(from);
     Walk(x, y, colour, -dx, -dy, reach);
     Walk(x, y, colour, dx, dy, reach);
-    for (size_t i = before; i < list.tiles->size(); ++i) {
-        const size_t cell = arrSoil.Index(list.cells[i].x, list.cells[i].y);
-        if (!InGroup(cell)) AddGroup(cell, (*list.tiles)[i]);
-    }
+    JoinGroup(list, before);
 }
 
 template <EliminateManager::Axis A>

@@ -32,20 +32,21 @@ void SoilGrid::Set(int32_t x, int32_t y, SoilLink tile) {
     cells_[cell] = std::move(tile);
 }
 
-void SoilGrid::Leave(const SoilItemData& tile) {
+void SoilGrid::Describe(const SoilItemData& tile, int8_t colour, int8_t level) {
     const int32_t cell = tile.gridCell_;
     if (cell < 0 || static_cast<size_t>(cell) >= cells_.size()) return;
-    if (cells_[static_cast<size_t>(cell)].get() != &tile) return;
-    colours_[static_cast<size_t>(cell)] = kNoColour;
-    levels_[static_cast<size_t>(cell)] = 0;
+    if (cells_[static_cast<size_t>(cell)].get() != &tile) return;  // it has moved on since
+    colours_[static_cast<size_t>(cell)] = colour;
+    levels_[static_cast<size_t>(cell)] = level;
+}
+
+void SoilGrid::Leave(const SoilItemData& tile) {
+    Describe(tile, kNoColour, 0);
 }
 
 void SoilGrid::Refresh(const SoilItemData& tile, const SoilItemColor& look) {
-    const int32_t cell = tile.gridCell_;
-    if (cell < 0 || static_cast<size_t>(cell) >= cells_.size()) return;
-    if (cells_[static_cast<size_t>(cell)].get() != &tile) return;
-    colours_[static_cast<size_t>(cell)] = static_cast<int8_t>(ToInt(look.color));
-    levels_[static_cast<size_t>(cell)] = static_cast<int8_t>(ToInt(look.equipColor));
+    Describe(tile, static_cast<int8_t>(ToInt(look.color)),
+             static_cast<int8_t>(ToInt(look.equipColor)));
 }
 
 // ---- EliminateManager ----

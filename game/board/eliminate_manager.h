@@ -68,6 +68,9 @@ class SoilGrid : public engine::Linkable {
     void Leave(const SoilItemData& tile);
 
   private:
+    // Sets the colour and level of the cell a tile was last put in, if it still holds it.
+    void Describe(const SoilItemData& tile, int8_t colour, int8_t level);
+
     int32_t cols_ = 0;
     int32_t rows_ = 0;
     std::vector<SoilLink> cells_;
@@ -239,6 +242,8 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     // The run through the start tile along an axis; a run of two or more is the group.
     template <Axis A>
     void StartRun(SoilItemData* soil);
+    // The tiles of a list from a position on join the group, unless they are in it already.
+    void JoinGroup(const WorkList& list, size_t from);
     // The run along an axis through a tile of the other list; what is new joins both.
     template <Axis A>
     void LookAcross(int32_t x, int32_t y);
