@@ -19,6 +19,12 @@ namespace engine {
 namespace {
 
 void (*g_beforeRename)() = nullptr;
+FileFaultHook g_readFault;
+FileFaultHook g_writeFault;
+
+std::string Reason(int err) {
+    return std::strerror(err);
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -47,45 +53,142 @@ void SetBeforeRenameHookForTesting(void (*hook)()) {
     g_beforeRename = hook;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
+void SetReadFaultHookForTesting(FileFaultHook hook) {
+    g_readFault = std::move(hook);
+}
+
+void SetWriteFaultHookForTesting(FileFaultHook hook) {
+    g_writeFault = std::move(hook);
+}
+
+std::optional<std::string> TryWriteFileAtomically(const std::string& path,
+                                                  const std::string& bytes) {
+    if (g_writeFault) {
+        if (const int err = g_writeFault(path)) return "cannot write " + path + ": " + Reason(err);
+    }
     const fs::path target(path);
     const fs::path temp = target.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("cannot write " + temp.string() + ": " + std::strerror(errno));
-        return false;
-    }
+    if (fd < 0) return "cannot write " + temp.string() + ": " + Reason(errno);
     const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
     if (!ok) {
-        Log::Error("cannot write " + temp.string() + ": " + std::strerror(savedErrno));
         ::unlink(temp.c_str());
-        return false;
+        return "cannot write " + temp.string() + ": " + Reason(savedErrno);
     }
     if (g_beforeRename) g_beforeRename();
     if (::rename(temp.c_str(), target.c_str()) != 0) {
-        Log::Error("cannot replace " + path + ": " + std::strerror(errno));
+        const int renameErrno = errno;
         ::unlink(temp.c_str());
-        return false;
+        return "cannot replace " + path + ": " + Reason(renameErrno);
     }
     SyncFolder(target.parent_path());
-    return true;
+    return std::nullopt;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
+    const auto error = TryWriteFileAtomically(path, bytes);
+    if (error) Log::Error(*error);
+    return !error;
+}
+
+FileRead ReadFile(const std::string& path, std::uintmax_t maxBytes) {
+    FileRead r;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        r.outcome = FileRead::Outcome::Unreadable;
+        r.error = ec.message();
+        return r;
+    }
+    if (!fs::exists(st)) return r;
+    if (!fs::is_regular_file(st)) {
+        r.outcome = FileRead::Outcome::Unreadable;
+        r.error = "not a regular file";
+        return r;
+    }
+    if (g_readFault) {
+        if (const int err = g_readFault(path)) {
+            r.outcome = FileRead::Outcome::Unreadable;
+            r.error = Reason(err);
+            return r;
+        }
+    }
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > maxBytes) {
+        r.outcome = FileRead::Outcome::TooLarge;
+        r.error = std::to_string(size) + " bytes";
+        return r;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        r.outcome = FileRead::Outcome::Unreadable;
+        r.error = errno ? Reason(errno) : "cannot be opened";
+        return r;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        r.outcome = FileRead::Outcome::Unreadable;
+        r.error = "read error";
+        return r;
+    }
+    r.outcome = FileRead::Outcome::Ok;
+    r.text = ss.str();
+    return r;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    if (!FileExists(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    FileRead r = ReadFile(path);
+    if (!r.Ok()) return std::nullopt;
+    return std::move(r.text);
 }
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+namespace {
+
+std::string FreeAsideName(const std::string& path) {
+    std::string candidate = path + ".broken";
+    std::error_code ec;
+    for (int n = 1; fs::exists(candidate, ec); ++n)
+        candidate = path + ".broken" + std::to_string(n);
+    return candidate;
+}
+
+}  // namespace
+
+std::string Aside::Describe() const {
+    return error.empty() ? "kept as " + this->path : "could not move it aside: " + error;
+}
+
+Aside MoveAside(const std::string& path) {
+    Aside a;
+    const std::string name = FreeAsideName(path);
+    std::error_code ec;
+    fs::rename(path, name, ec);
+    if (ec)
+        a.error = ec.message();
+    else
+        a.path = name;
+    return a;
+}
+
+Aside CopyAside(const std::string& path) {
+    Aside a;
+    const std::string name = FreeAsideName(path);
+    std::error_code ec;
+    fs::copy_file(path, name, fs::copy_options::none, ec);
+    if (ec)
+        a.error = ec.message();
+    else
+        a.path = name;
+    return a;
 }
 
 FileSystem::FileSystem(std::string writableDir, std::string readOnlyDir)
@@ -104,14 +207,17 @@ void FileSystem::SetWritableDir(std::string dir) {
     writableDir_ = dir.empty() ? DefaultWritableDir() : std::move(dir);
 }
 
-bool FileSystem::EnsureWritableDir() const {
+std::optional<std::string> FileSystem::TryEnsureWritableDir() const {
     std::error_code ec;
     fs::create_directories(writableDir_, ec);
-    if (ec) {
-        Log::Error("cannot create the data folder " + writableDir_ + ": " + ec.message());
-        return false;
-    }
-    return true;
+    if (ec) return "cannot create the data folder " + writableDir_ + ": " + ec.message();
+    return std::nullopt;
+}
+
+bool FileSystem::EnsureWritableDir() const {
+    const auto error = TryEnsureWritableDir();
+    if (error) Log::Error(*error);
+    return !error;
 }
 
 std::shared_ptr<AsyncRead> FileSystem::ReadAsync(const std::string& path, long long frame) {

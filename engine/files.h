@@ -2,6 +2,8 @@
 // assets) and asynchronous reads that complete on a later frame.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,15 +12,48 @@
 namespace engine {
 
 /// Writes bytes to a temporary file in the same folder, flushes it to disk and renames it over
-/// path, so a crash leaves either the old or the new file. Returns false (and logs) on failure.
+/// path, so a crash leaves either the old or the new file. Nothing on success, else the reason.
+std::optional<std::string> TryWriteFileAtomically(const std::string& path,
+                                                  const std::string& bytes);
+/// TryWriteFileAtomically that logs the failure; false when the file was not written.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+/// What reading a whole file found. Unreadable means the file is there but could not be read
+/// (no permission, not a regular file, an I/O error): unlike an absent file it must never be
+/// written over with defaults.
+struct FileRead {
+    enum class Outcome { Ok, Absent, Unreadable, TooLarge };
+    Outcome outcome = Outcome::Absent;
+    std::string text;   // Ok only
+    std::string error;  // Unreadable: why; TooLarge: the size found
+    bool Ok() const { return outcome == Outcome::Ok; }
+};
+/// Reads the whole file; a file of more than maxBytes is not read (TooLarge).
+FileRead ReadFile(const std::string& path, std::uintmax_t maxBytes = UINTMAX_MAX);
 /// The whole file, or nothing when it does not exist or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 bool FileExists(const std::string& path);
 
+/// Moves a file that cannot be used aside, to the first free name of "X.broken", "X.broken1",
+/// ..., so that nothing is ever overwritten. The name it went to, or the reason it could not.
+struct Aside {
+    std::string path;   // where the file is now (empty when the move failed)
+    std::string error;  // why the move failed
+    /// "kept as X.broken" or "could not move it aside: ...", for log lines.
+    std::string Describe() const;
+};
+Aside MoveAside(const std::string& path);
+/// As MoveAside, but copies: the original stays where it is.
+Aside CopyAside(const std::string& path);
+
 /// For the crash test: when set, WriteFileAtomically calls it after the temporary file is
 /// complete and before the rename.
 void SetBeforeRenameHookForTesting(void (*hook)());
+/// For tests of a hostile disk: when set, a read or a write of a path fails with the errno that
+/// the hook answers for it (0: the operation goes ahead).
+using FileFaultHook = std::function<int(const std::string& path)>;
+void SetReadFaultHookForTesting(FileFaultHook hook);
+void SetWriteFaultHookForTesting(FileFaultHook hook);
 
 /// An asynchronous read of a read-only file.
 class AsyncRead {
@@ -49,6 +84,8 @@ class FileSystem {
     void SetReadOnlyDir(std::string dir) { readOnlyDir_ = std::move(dir); }
     /// Creates the writable folder if needed; false (and a log line) when it cannot.
     bool EnsureWritableDir() const;
+    /// Creates the writable folder if needed; nothing on success, else the reason (not logged).
+    std::optional<std::string> TryEnsureWritableDir() const;
 
     /// Starts a read of a file; it completes on the frame after the one that issued it.
     std::shared_ptr<AsyncRead> ReadAsync(const std::string& path, long long frame);

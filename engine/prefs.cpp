@@ -1,10 +1,13 @@
 #include "engine/prefs.h"
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/files.h"
+#include "engine/json_depth.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -18,19 +21,47 @@ std::string Preferences::Path() const {
 void Preferences::SetFolder(std::string folder) {
     folder_ = std::move(folder);
     loaded_ = false;
+    locked_ = false;
+    unsaved_ = false;
+    failureLogged_ = false;
 }
 
-bool Preferences::Parse(const std::string& text, std::map<std::string, int>& out) {
+namespace {
+
+// A 32-bit whole number, also when written as a float ("2890.0"); nothing otherwise.
+std::optional<int> WholeNumber(const nlohmann::json& value) {
+    constexpr int64_t kMin = std::numeric_limits<int>::min();
+    constexpr int64_t kMax = std::numeric_limits<int>::max();
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() > static_cast<uint64_t>(kMax)
+                   ? std::nullopt
+                   : std::optional<int>(static_cast<int>(value.get<uint64_t>()));
+    if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        return v < kMin || v > kMax ? std::nullopt : std::optional<int>(static_cast<int>(v));
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(kMin) ||
+            d > static_cast<double>(kMax))
+            return std::nullopt;
+        return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool Preferences::Parse(const std::string& text, std::map<std::string, int>& out,
+                        std::vector<std::string>* dropped) {
+    if (JsonNestingDepth(text) > kJsonMaxNesting) return false;
     const auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) return false;
     for (const auto& [key, value] : doc.items()) {
-        if (!value.is_number_integer()) continue;
-        // Read as signed, an unsigned number past the signed 64-bit range would wrap around.
-        constexpr auto kMax = static_cast<uint64_t>(std::numeric_limits<int>::max());
-        if (value.is_number_unsigned() && value.get<uint64_t>() > kMax) continue;
-        const auto v = value.get<int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
-        out[key] = static_cast<int>(v);
+        if (const auto v = WholeNumber(value))
+            out[key] = *v;
+        else if (dropped)
+            dropped->push_back(key);
     }
     return true;
 }
@@ -38,28 +69,61 @@ bool Preferences::Parse(const std::string& text, std::map<std::string, int>& out
 void Preferences::Load() {
     if (loaded_) return;
     loaded_ = true;
+    locked_ = false;
     values_.clear();
-    const auto text = ReadWholeFile(Path());
-    if (!text) return;
-    if (!Parse(*text, values_)) {
-        // Keep the unreadable file for inspection; start from empty preferences.
-        // Never overwrite an earlier kept copy.
-        std::string aside = Path() + ".corrupt";
-        for (int n = 1; FileExists(aside); ++n) aside = Path() + ".corrupt" + std::to_string(n);
-        std::error_code ec;
-        std::filesystem::rename(Path(), aside, ec);
-        Log::Error("preferences " + Path() + " are unreadable; moved to " + aside);
-        values_.clear();
+    const FileRead read = ReadFile(Path());
+    switch (read.outcome) {
+        case FileRead::Outcome::Absent:
+            return;
+        case FileRead::Outcome::Unreadable:
+        case FileRead::Outcome::TooLarge:
+            locked_ = true;
+            Log::Error("preferences " + Path() + " cannot be read (" + read.error +
+                       "); playing with the defaults, and the file is not written in this run");
+            return;
+        case FileRead::Outcome::Ok:
+            break;
     }
+    std::vector<std::string> dropped;
+    if (!Parse(read.text, values_, &dropped)) {
+        values_.clear();
+        Log::Error("preferences " + Path() + " are not valid (not a JSON object); " +
+                   MoveAside(Path()).Describe() + "; starting from the defaults");
+        return;
+    }
+    if (dropped.empty()) return;
+    // The rest of the file is good and stays in use; the original is kept before it is
+    // written without the values that no one can read.
+    std::string names;
+    for (const auto& key : dropped)
+        names += (names.empty() ? "" : ", ") + key.substr(0, 64);
+    Log::Error("preferences " + Path() + " hold values that are no whole numbers (" + names +
+               "); " + CopyAside(Path()).Describe() + "; those keys read their defaults");
 }
 
 void Preferences::Save() {
+    if (locked_) return;
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (const auto& [k, v] : values_)
         doc[k] = v;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    WriteFileAtomically(Path(), doc.dump());
+    auto error = ec ? std::optional<std::string>("cannot create the data folder " + folder_ + ": " +
+                                                 ec.message())
+                    : TryWriteFileAtomically(Path(), doc.dump());
+    unsaved_ = error.has_value();
+    if (error && !failureLogged_) {
+        failureLogged_ = true;
+        Log::Error("preferences " + Path() + " could not be written (" + *error +
+                   "); written again at the next change and at quit");
+    } else if (!error && failureLogged_) {
+        failureLogged_ = false;
+        Log::Write("preferences " + Path() + " are written again");
+    }
+}
+
+void Preferences::Flush() {
+    if (unsaved_) Save();
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) {

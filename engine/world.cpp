@@ -416,6 +416,7 @@ void World::Quit() {
     }
     for (auto& hook : quitHooks_)
         hook();
+    prefs_->Flush();
     Log::Error("application quit: " + std::to_string(told) + " behaviours told");
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -103,7 +104,10 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideAndDefaultsAreUsed) {
     for (const auto& name : FilesIn(folder))
         if (ReadText(folder + "/" + name) == garbage) kept.push_back(name);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_NE(kept[0], "prefs.json");
+    EXPECT_EQ(kept[0], "prefs.json.broken");  // the same rule as the save documents
+    EXPECT_TRUE(log.Contains("[engine] preferences " + folder +
+                             "/prefs.json are not valid (not a JSON object); kept as " + folder +
+                             "/prefs.json.broken; starting from the defaults"));
 
     p.SetInt("best", 5);
     EXPECT_EQ(Preferences(folder).GetInt("best"), 5);
@@ -121,6 +125,58 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideAndDefaultsAreUsed) {
     EXPECT_EQ(copies, 2u);
 }
 
+TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    WriteText(folder + "/prefs.json", R"({"HeightScore_3": 2890})");
+    engine::SetReadFaultHookForTesting([](const std::string&) { return EACCES; });
+    engine::LogCapture log;
+    {
+        Preferences p(folder);
+        EXPECT_EQ(p.GetInt("HeightScore_3", 0), 0);  // defaults in memory
+        p.SetInt("HeightScore_3", 10);
+        p.Flush();
+    }
+    engine::SetReadFaultHookForTesting(nullptr);
+    EXPECT_EQ(ReadText(folder + "/prefs.json"), R"({"HeightScore_3": 2890})");
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(Preferences(folder).GetInt("HeightScore_3"), 2890);
+}
+
+TEST_F(PrefsTest, ValuesThatAreNoWholeNumbersAreDroppedAndTheOriginalIsKept) {
+    const std::string text = R"({"HeightScore_3": 2890.0, "GuidanceIndex_6": 1, "bad": "x"})";
+    WriteText(folder + "/prefs.json", text);
+    engine::LogCapture log;
+    Preferences p(folder);
+    EXPECT_EQ(p.GetInt("HeightScore_3"), 2890);
+    EXPECT_EQ(p.GetInt("GuidanceIndex_6"), 1);
+    EXPECT_FALSE(p.HasKey("bad"));
+    EXPECT_EQ(ReadText(folder + "/prefs.json.broken"), text);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    p.SetInt("x", 1);
+    EXPECT_EQ(ReadText(folder + "/prefs.json.broken"), text);  // a copy, never written over
+    EXPECT_EQ(Preferences(folder).GetInt("HeightScore_3"), 2890);
+}
+
+TEST_F(PrefsTest, AFailedWriteIsMadeAgainAtTheNextChangeAndAtFlush) {
+    int failures = 3;
+    engine::SetWriteFaultHookForTesting(
+        [&](const std::string&) { return failures-- > 0 ? ENOSPC : 0; });
+    engine::LogCapture log;
+    {
+        Preferences p(folder);
+        p.SetInt("HeightScore_3", 2890);  // fails
+        p.SetInt("GuidanceIndex_6", 1);   // fails
+        p.Flush();                        // fails
+        EXPECT_FALSE(fs::exists(folder + "/prefs.json"));
+        p.Flush();  // succeeds
+    }
+    engine::SetWriteFaultHookForTesting(nullptr);
+    EXPECT_EQ(log.Lines().size(), 2u);  // the failure once, then that it is written again
+    Preferences back(folder);
+    EXPECT_EQ(back.GetInt("HeightScore_3"), 2890);
+    EXPECT_EQ(back.GetInt("GuidanceIndex_6"), 1);
+}
+
 struct ParseCase {
     const char* text;
     bool isObject;
@@ -136,6 +192,10 @@ TEST(PrefsParse, KeepsOnly32BitIntegersOfAnObject) {
         {R"({"big": 2147483648, "small": -2147483649, "a": 2})", true, {{"a", 2}}},
         {R"({"huge": 18446744073709551615, "wraps": 9223372036854775808})", true, {}},
         {R"({"f": 1.5, "s": "7", "t": true, "n": null, "o": {}, "l": [1]})", true, {}},
+        // A whole number written as a float is that number.
+        {R"({"best": 2890.0, "neg": -3.0, "e": 1e3, "far": 1e300, "over": 2147483648.0})",
+         true,
+         {{"best", 2890}, {"neg", -3}, {"e", 1000}}},
         {"{}", true, {}},
         {"", false, {}},
         {"[1, 2]", false, {}},
@@ -166,6 +226,37 @@ TEST(WriteFileAtomically, WritesAndReplacesWholeFilesAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(engine::WriteFileAtomically(dir.File("no/such/folder/x.json"), "x"));
     EXPECT_FALSE(log.Lines().empty());
     EXPECT_FALSE(engine::ReadWholeFile(dir.File("missing.json")).has_value());
+}
+
+TEST(ReadFile, TellsAnAbsentFileFromOneThatIsThereButCannotBeRead) {
+    using Outcome = engine::FileRead::Outcome;
+    TempDir dir;
+    WriteText(dir.File("ok.json"), "12345");
+    WriteText(dir.File("denied.json"), "x");
+    fs::create_directories(dir.File("folder.json"));
+    engine::SetReadFaultHookForTesting(
+        [&](const std::string& path) { return path == dir.File("denied.json") ? EACCES : 0; });
+    const struct {
+        std::string path;
+        std::uintmax_t limit;
+        Outcome outcome;
+        std::string error;
+    } cases[] = {
+        {dir.File("ok.json"), 5, Outcome::Ok, ""},
+        {dir.File("ok.json"), 4, Outcome::TooLarge, "5 bytes"},
+        {dir.File("missing.json"), UINTMAX_MAX, Outcome::Absent, ""},
+        {dir.File("missing/below.json"), UINTMAX_MAX, Outcome::Absent, ""},
+        {dir.File("ok.json/below"), UINTMAX_MAX, Outcome::Absent, ""},
+        {dir.File("denied.json"), UINTMAX_MAX, Outcome::Unreadable, "Permission denied"},
+        {dir.File("folder.json"), UINTMAX_MAX, Outcome::Unreadable, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const engine::FileRead r = engine::ReadFile(c.path, c.limit);
+        EXPECT_EQ(r.outcome, c.outcome) << c.path;
+        EXPECT_EQ(r.error, c.error) << c.path;
+        EXPECT_EQ(r.text, c.outcome == Outcome::Ok ? "12345" : "") << c.path;
+    }
+    engine::SetReadFaultHookForTesting(nullptr);
 }
 
 class Reader : public engine::Behaviour {
