@@ -28,6 +28,8 @@ void CheckFamily(int32_t first, int32_t last, Condition condition, After afterAc
         if (!condition(row)) continue;
         if (emptySnapshot) matchFilled.clear();
         EventManager::Instance()->OntriggerEventSetTaskTipText(row.TaskRewardDescription());
+        // Achieved, rewarded and settled reach the disk together or not at all.
+        playerInfo::SaveBatch batch(*player);
         player->ChangeTaskDataByTaskID(row.ID(), true, false);
         player->TaskCloseAnAccount();
         afterAchieved(row);

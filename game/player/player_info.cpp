@@ -1,6 +1,8 @@
 #include "game/player/player_info.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -10,6 +12,7 @@
 #include "game/board/soil_item.h"
 #include "game/config/config_manager.h"
 #include "game/config/csv_table.h"
+#include "game/core/counts.h"
 #include "game/events/event_manager.h"
 #include "game/player/const_manager.h"
 #include "game/services/debug_manager.h"
@@ -22,22 +25,59 @@ void Debug(const std::string& line) {
     DebugManager::Instance()->MyDebug(line);
 }
 
-// A free name next to the file for keeping a broken copy: "X.broken", "X.broken1", ...
-std::string AsideName(const std::string& path) {
-    std::string candidate = path + ".broken";
-    for (int n = 1; engine::FileExists(candidate); ++n)
-        candidate = path + ".broken" + std::to_string(n);
-    return candidate;
+// The tables make documents of a few kilobytes; anything far past that is no save of ours, and
+// reading it again at every game start would stall the game.
+constexpr std::uintmax_t kMaxDocumentBytes = 1u << 20;
+
+const std::vector<std::string>& DocumentNames() {
+    static const std::vector<std::string> names = {PlayerList::kFileName, OneEquipList::kFileName,
+                                                   OtherEquipList::kFileName, TanskList::kFileName};
+    return names;
+}
+
+template <class Doc>
+bool ParsesAs(const std::string& text) {
+    Doc doc;
+    std::string reason;
+    return save::Parse(text, doc, reason) == save::ReadStatus::Ok;
+}
+
+bool IsValidDocumentText(const std::string& fileName, const std::string& text) {
+    if (fileName == PlayerList::kFileName) return ParsesAs<PlayerList>(text);
+    if (fileName == TanskList::kFileName) return ParsesAs<TanskList>(text);
+    if (fileName == OneEquipList::kFileName) return ParsesAs<OneEquipList>(text);
+    if (fileName == OtherEquipList::kFileName) return ParsesAs<OtherEquipList>(text);
+    return false;
+}
+
+void ShowNotice(const std::string& text) {
+    UIMangger::Instance()->ShowNotice(text);
+}
+
+// Stored numbers outside the game's ranges are brought into them, and the log says so.
+void ClampStored(const char* name, int32_t& value, int32_t lo, int32_t hi) {
+    const int32_t clamped = std::clamp(value, lo, hi);
+    if (clamped == value) return;
+    engine::Log::Write(std::string("save file ") + PlayerList::kFileName + ": " + name + " " +
+                       std::to_string(value) + " is out of range, clamped to " +
+                       std::to_string(clamped));
+    value = clamped;
 }
 
 }  // namespace
 
 void playerInfo::Start() {
+    PrepareSaves();
+    ReplayUnfinishedSaves();
     LoadPlayerList();
     LoadTanskList();
     LoadOneEquipList();
     LoadOtherEquipList();
     CompoundOneEquipNumber();
+}
+
+void playerInfo::OnApplicationQuit() {
+    saves_.Flush();
 }
 
 // ---- game start and scoring ----
@@ -94,37 +134,84 @@ std::string playerInfo::DataPath(const std::string& fileName) const {
     return world().files().WritableDir() + "/" + fileName;
 }
 
+void playerInfo::PrepareSaves() {
+    saves_.SetFolder(world().files().WritableDir());
+    saves_.SetWriteOrder(DocumentNames());
+    saves_.OnFailureNotice(ShowNotice);
+}
+
+// A run that stopped in the middle of a settlement left its documents in the journal: they are
+// written now, before anything is read.
+void playerInfo::ReplayUnfinishedSaves() {
+    const auto entries = saves_.ReadJournal(DocumentNames());
+    for (const auto& [name, text] : entries) {
+        if (!IsValidDocumentText(name, text)) {
+            saves_.SetJournalAside("its text for " + name + " is no valid document");
+            return;
+        }
+    }
+    if (!entries.empty())
+        engine::Log::Write("finishing the saves that an earlier run left unfinished (" +
+                           std::to_string(entries.size()) + " files)");
+    SaveBatch batch(*this);  // at its end the journal is written over or removed
+    for (const auto& [name, text] : entries)
+        saves_.Stage(name, text);
+}
+
+void playerInfo::LockSaves(const std::string& path, const std::string& reason) {
+    if (saves_.Locked()) return;
+    saves_.Lock();
+    engine::Log::Error("save file " + path + " cannot be read (" + reason +
+                       "); playing with the defaults, and no save file is written in this run so "
+                       "that none is overwritten");
+    ShowNotice("存档无法读取，本次进度不会保存");
+}
+
 template <class Doc>
 void playerInfo::SaveObjectToJsonFile(const Doc& obj, const std::string& fileName) {
     const std::string path = DataPath(fileName);
     Debug("json路径：" + path);
-    if (!world().files().EnsureWritableDir()) return;
-    engine::WriteFileAtomically(path, save::Serialize(obj));
+    saves_.SetFolder(world().files().WritableDir());
+    saves_.Stage(fileName, save::Serialize(obj));
 }
 
 template <class Doc>
 std::optional<Doc> playerInfo::LoadObjectFormJsonField(const std::string& fileName) {
     const std::string path = DataPath(fileName);
     Debug("Json路径：" + path);
-    const auto text = engine::ReadWholeFile(path);
-    if (!text) return std::nullopt;
     Doc doc;
     std::string reason;
-    switch (save::Parse(*text, doc, reason)) {
-        case save::ReadStatus::Ok:
-            return doc;
-        case save::ReadStatus::Absent:
+    // A save still waiting to reach the disk is newer than the file.
+    if (const std::string* pending = saves_.Pending(fileName)) {
+        if (save::Parse(*pending, doc, reason) == save::ReadStatus::Ok) return doc;
+        return std::nullopt;
+    }
+    const engine::FileRead read = engine::ReadFile(path, kMaxDocumentBytes);
+    using Outcome = engine::FileRead::Outcome;
+    switch (read.outcome) {
+        case Outcome::Absent:
             return std::nullopt;
-        case save::ReadStatus::Invalid:
+        case Outcome::Unreadable:
+            LockSaves(path, read.error);
+            return std::nullopt;
+        case Outcome::TooLarge:
+            reason = "far larger than a save can be: " + read.error;
+            break;
+        case Outcome::Ok:
+            switch (save::Parse(read.text, doc, reason)) {
+                case save::ReadStatus::Ok:
+                    return doc;
+                case save::ReadStatus::Absent:
+                    return std::nullopt;
+                case save::ReadStatus::Invalid:
+                    break;
+            }
             break;
     }
     // Never lose what a player earned: keep the unreadable file beside the new one.
-    const std::string aside = AsideName(path);
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
+    const engine::Aside aside = engine::MoveAside(path);
     engine::Log::Write("save file " + path + " is not a valid document (" + reason + "); " +
-                       (ec ? "could not move it aside: " + ec.message() : "kept as " + aside) +
-                       "; starting from the defaults");
+                       aside.Describe() + "; starting from the defaults");
     return std::nullopt;
 }
 
@@ -140,7 +227,18 @@ void playerInfo::LoadOrMakeDefault(Doc& doc, void (playerInfo::*addDefaults)()) 
 
 void playerInfo::LoadPlayerList() {
     LoadOrMakeDefault(playerList, &playerInfo::AddDefusePlayerInfo);
+    ClampStoredPlayer();
 }
+
+void playerInfo::ClampStoredPlayer() {
+    for (Player& p : playerList.data) {
+        ClampStored("equipMaxLevel", p.equipMaxLevel, 0, counts::kMaxLevelIndex);
+        ClampStored("hammerNumber", p.hammerNumber, 0, counts::kMaxSkillUses);
+        ClampStored("colorNumber", p.colorNumber, 0, counts::kMaxSkillUses);
+        ClampStored("moveNumber", p.moveNumber, 0, counts::kMaxSkillUses);
+    }
+}
+
 void playerInfo::LoadTanskList() {
     LoadOrMakeDefault(tanskList, &playerInfo::AddDefuseTansk);
 }
@@ -265,6 +363,7 @@ bool playerInfo::ContinuousClearByNum(
 }
 
 void playerInfo::TaskCloseAnAccount() {
+    SaveBatch batch(*this);  // the rewards and the settled flags reach the disk together
     const auto rows = ConfigManager::Instance()->GetAllTaskInfoData();
     // Records and rows pair by position; a file made under a shorter or longer table pairs
     // only as far as both go.
@@ -275,12 +374,18 @@ void playerInfo::TaskCloseAnAccount() {
         const TaskInfoCfg& row = *rows[i];
         if (row.CompoundEquipLevel() != 0) {
             Player& stored = GetPlayerData();
+            // Kept within the levels that exist and the uses a counter holds, without overflow.
+            const std::string task = "task " + std::to_string(row.ID()) + " ";
             if (row.ID() <= 1010) {
-                stored.equipMaxLevel = row.UnlockLevelEquip() - 1;
+                stored.equipMaxLevel = counts::LevelCapFromUnlockLevel(row.UnlockLevelEquip(),
+                                                                       task + "UnlockLevelEquip");
             } else {
-                stored.hammerNumber += row.SkillHammerNumber();
-                stored.colorNumber += row.SkillColorNumber();
-                stored.moveNumber += row.SkillMoveNumber();
+                stored.hammerNumber = counts::AddSkillUsesCapped(
+                    stored.hammerNumber, row.SkillHammerNumber(), task + "SkillHammerNumber");
+                stored.colorNumber = counts::AddSkillUsesCapped(
+                    stored.colorNumber, row.SkillColorNumber(), task + "SkillColorNumber");
+                stored.moveNumber = counts::AddSkillUsesCapped(
+                    stored.moveNumber, row.SkillMoveNumber(), task + "SkillMoveNumber");
             }
         } else if (row.ContinuousNumber() != 0) {
             ChangeOneEquipJsonData(row.UnlockSkinID(), row.ChickenSkinIcon());
@@ -327,13 +432,15 @@ PanelButtom* SkillBar() {
 // Adding uses makes the skill's button usable again; the counter stops at 999.
 void playerInfo::AddSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*open)()) {
     if (auto* bar = SkillBar()) (bar->*open)();
-    counter = std::min(counter + num, 999);
+    counter = counts::AddSkillUsesCapped(counter, num);
     RaiseSkillNumbers();
 }
 
 // Spending the last use makes the skill's button stop taking presses; never below 0.
 void playerInfo::ReduceSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*close)()) {
-    counter -= num;
+    // Taken as a sum, so that a negative num cannot overflow it.
+    counter =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{counter} - num, 0, counts::kMaxSkillUses));
     if (counter <= 0) {
         if (auto* bar = SkillBar()) (bar->*close)();
         counter = 0;

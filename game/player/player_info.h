@@ -12,6 +12,7 @@
 #include "engine/render.h"
 #include "game/core/singleton.h"
 #include "game/player/save_documents.h"
+#include "game/player/save_queue.h"
 
 class SoilItemData;
 class PanelButtom;
@@ -60,6 +61,8 @@ class playerInfo : public SingletonMono<playerInfo> {
     void EquipMaxLevel(int32_t v) { equipMaxLevel = v; }
 
     void Start() override;
+    /// Writes whatever could not be written before.
+    void OnApplicationQuit() override;
 
     // ---- game start and scoring ----
     void Init();
@@ -75,6 +78,22 @@ class playerInfo : public SingletonMono<playerInfo> {
     /// document is moved aside (kept, with a suffix) and answers nothing too.
     template <class Doc>
     std::optional<Doc> LoadObjectFormJsonField(const std::string& fileName);
+
+    /// Saves made between BeginSaves and EndSaves reach the disk together, all or nothing
+    /// across files (a settlement and its reward). Batches nest.
+    void BeginSaves() { saves_.BeginBatch(); }
+    void EndSaves() { saves_.EndBatch(); }
+    struct SaveBatch {
+        explicit SaveBatch(playerInfo& p) : player(p) { player.BeginSaves(); }
+        ~SaveBatch() { player.EndSaves(); }
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+        playerInfo& player;
+    };
+    /// True while some save has not reached the disk (a failed write waiting to be retried).
+    bool HasUnsavedDocuments() const { return saves_.HasPending(); }
+    /// True when a document could not be read this run: nothing is written over the files.
+    bool SavesLocked() const { return saves_.Locked(); }
 
     void SavePlayerList() { SaveObjectToJsonFile(playerList, PlayerList::kFileName); }
     void SaveTanskList() { SaveObjectToJsonFile(tanskList, TanskList::kFileName); }
@@ -135,6 +154,10 @@ class playerInfo : public SingletonMono<playerInfo> {
     void ReduceMoveNumber(int32_t num);
 
   private:
+    void PrepareSaves();
+    void ReplayUnfinishedSaves();
+    void LockSaves(const std::string& path, const std::string& reason);
+    void ClampStoredPlayer();
     // Reads the document from its file, or makes the defaults and saves them.
     template <class Doc>
     void LoadOrMakeDefault(Doc& doc, void (playerInfo::*addDefaults)());
@@ -142,4 +165,6 @@ class playerInfo : public SingletonMono<playerInfo> {
     void AddSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*open)());
     void ReduceSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*close)());
     std::string DataPath(const std::string& fileName) const;
+
+    SaveQueue saves_;
 };

@@ -11,6 +11,7 @@
 #include "game/ui/panel_buttom.h"
 #include "game/ui/panel_equip.h"
 #include "game/ui/panel_guidance.h"
+#include "game/ui/panel_notice.h"
 #include "game/ui/panel_ranking.h"
 #include "game/ui/panel_task.h"
 #include "game/ui/panel_tip.h"
@@ -360,6 +361,7 @@ struct Built {
     PanelRanking* ranking = nullptr;
     PanelTask* task = nullptr;
     PanelEquip* equip = nullptr;
+    PanelNotice* notice = nullptr;
 };
 
 /// A skill button of the bar: picture, name and the uses left in a badge.
@@ -783,6 +785,21 @@ void BuildRanking(World& world, GameObject& canvas, Built& b) {
     });
 }
 
+// Over every screen and touch-transparent, so the screen under it keeps working.
+void BuildNotice(World& world, GameObject& canvas, Built& b) {
+    BuildPanel(world, canvas, "PanelNotice", [&](GameObject& root) {
+        auto& panel = root.Add<PanelNotice>();
+        b.notice = &panel;
+        GameObject& frame = Node(root, "Frame", Centre(0.f, 0.f, 600.f, 100.f));
+        AddRounded(frame, pal::kBrickDark, 18.f);
+        GameObject& face = Node(root, "Face", Centre(0.f, 0.f, 592.f, 92.f));
+        AddRounded(face, pal::kBrick, 15.f);
+        panel.noticeText = engine::LinkTo(&Label(root, "Text", Centre(0.f, 0.f, 560.f, 80.f), "",
+                                                 28, pal::kCream, TextAlign::Center, true));
+        root.SetActive(false);
+    });
+}
+
 void BuildSplash(World& world, GameObject& canvas) {
     BuildPanel(world, canvas, "PanelSplashscreen", [&](GameObject& root) {
         root.Add<PanelSplashscreen>();
@@ -813,6 +830,7 @@ void BuildScreens(World& world, GameObject& canvasRoot) {
     BuildEquip(world, canvasRoot, b);
     BuildRanking(world, canvasRoot, b);
     BuildSplash(world, canvasRoot);
+    BuildNotice(world, canvasRoot, b);
 
     UIMangger* ui = UIMangger::Instance();
     ui->panelStart = engine::LinkTo(b.start);
@@ -827,4 +845,5 @@ void BuildScreens(World& world, GameObject& canvasRoot) {
     ui->panelRanking = engine::LinkTo(b.ranking);
     ui->panelTask = engine::LinkTo(b.task);
     ui->panelEquip = engine::LinkTo(b.equip);
+    ui->panelNotice = engine::LinkTo(b.notice);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -13,6 +14,7 @@
 #include "game/ui/panel_buttom.h"
 #include "game/ui/panel_equip.h"
 #include "game/ui/panel_guidance.h"
+#include "game/ui/panel_notice.h"
 #include "game/ui/panel_ranking.h"
 #include "game/ui/panel_task.h"
 #include "game/ui/panel_tip.h"
@@ -202,4 +204,9 @@ void UIMangger::OnCloseSkillButtonController() {
         HidePanel(tip->buttonTipMenu);
         tip->Hide();
     }
+}
+
+void UIMangger::ShowNotice(const std::string& text) {
+    engine::Log::Write("notice: " + text);
+    if (auto* p = panelNotice.get()) p->ShowNotice(text);
 }

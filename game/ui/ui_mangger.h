@@ -4,6 +4,8 @@
 // that is not linked.
 #pragma once
 
+#include <string>
+
 #include "engine/link.h"
 #include "game/core/singleton.h"
 
@@ -19,6 +21,7 @@ class PanelGuidance;
 class PanelRanking;
 class PanelTask;
 class PanelEquip;
+class PanelNotice;
 
 class UIMangger : public SingletonMono<UIMangger> {
   public:
@@ -37,6 +40,7 @@ class UIMangger : public SingletonMono<UIMangger> {
     engine::Link<PanelRanking> panelRanking;
     engine::Link<PanelTask> panelTask;
     engine::Link<PanelEquip> panelEquip;
+    engine::Link<PanelNotice> panelNotice;
 
     /// Announces the three skill counters to the skill bar.
     void InIt();
@@ -64,6 +68,9 @@ class UIMangger : public SingletonMono<UIMangger> {
     void ShowPanelRanking();
     void CreateRankItem();
     void HidePanelRanking();
+
+    /// A line over every screen for a few seconds (a save that failed).
+    void ShowNotice(const std::string& text);
 
     // The skill tip panel.
     void OnUserSkillButtonController();
