@@ -1,14 +1,26 @@
 // The table reader on any text: the task and the equipment table grammar. A fault must name a
-// line of the text and a field of that line.
+// line of the text and a field of that line, and every text a stored row holds is well-formed
+// UTF-8 (the save files are written from them).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/utf8.h"
 #include "game/config/config_rows.h"
 #include "game/config/csv_table.h"
 
 namespace {
+
+std::vector<std::string> Texts(const TaskInfoCfg& r) {
+    return {r.ChickenSkinIcon(), r.EquipSkinIcon(), r.TaskRequireDescription(),
+            r.TaskRewardDescription(), r.TaskIcon()};
+}
+std::vector<std::string> Texts(const EquipInfoCfg& r) {
+    return {r.EquipName(), r.EquipIcon()};
+}
 
 template <class Row>
 void Load(std::string_view text, size_t lines) {
@@ -16,9 +28,12 @@ void Load(std::string_view text, size_t lines) {
     const auto fault = config::LoadRows(text, rows);
     if (fault && (fault->line < 1 || static_cast<size_t>(fault->line) > lines || fault->column < 0))
         std::abort();
-    // Every stored row is reachable by its ID.
-    for (const auto& row : rows.All())
+    // Every stored row is reachable by its ID and holds well-formed text only.
+    for (const auto& row : rows.All()) {
         if (!row || rows.Get(row->ID()) != row) std::abort();
+        for (const auto& text : Texts(*row))
+            if (!engine::IsValidUtf8(text)) std::abort();
+    }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ fi
 
 dir="${FUZZ_BUILD_DIR:-build/fuzz}"
 seconds="${FUZZ_SECONDS:-30}"
-all=(csv_tables save_documents ad_id_file preferences)
+all=(csv_tables table_saves save_documents ad_id_file preferences)
 targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=("${all[@]}")
 
@@ -42,6 +42,7 @@ fi
 ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="$ff_lsan_options"
 failed=()
 for t in "${targets[@]}"; do
     mkdir -p "$dir/corpus/$t" "$dir/artifacts"

@@ -5,13 +5,25 @@
 #include "engine/log.h"
 #include "game/services/debug_manager.h"
 
+namespace {
+
+std::string Where(const engine::TextAsset& csv, int line, int column) {
+    std::string where = "table \"" + csv.name + "\" line " + std::to_string(line);
+    if (column > 0) where += " column " + std::to_string(column);
+    return where;
+}
+
+}  // namespace
+
 template <class Row>
 bool ConfigManager::LoadConfig(const engine::TextAsset& csv, config::RowMap<Row>& dictCfg) {
-    const auto error = config::LoadRows(csv.text, dictCfg);
+    std::vector<config::LoadNote> clamped;
+    const auto error = config::LoadRows(csv.text, dictCfg, &clamped);
+    for (const auto& note : clamped)
+        engine::Log::Write(Where(csv, note.line, note.column) + ": " + note.what);
     if (!error) return true;
-    std::string where = "table \"" + csv.name + "\" line " + std::to_string(error->line);
-    if (error->column > 0) where += " column " + std::to_string(error->column);
-    engine::Log::Write(where + ": " + error->reason + "; loading stopped");
+    engine::Log::Write(Where(csv, error->line, error->column) + ": " + error->reason +
+                       "; loading stopped");
     return false;
 }
 
