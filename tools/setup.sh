@@ -2,6 +2,9 @@
 # Sourced, not run.
 
 ff_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# For sanitizer runs: leaks inside libraries that are not ours are suppressed (tools/lsan.supp),
+# so LeakSanitizer's verdict is about the project's own code.
+ff_lsan_options="suppressions=$ff_root/tools/lsan.supp:print_suppressions=0"
 
 ff_install_packages() {
     local missing=()

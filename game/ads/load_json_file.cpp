@@ -1,12 +1,28 @@
 #include "game/ads/load_json_file.h"
 
-#include "engine/json_depth.h"
-
 #include "engine/files.h"
+#include "engine/json_depth.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
 namespace Ad::Tool {
+
+namespace {
+
+// The file's text goes to the log as it was read, but one log line stays readable: a longer
+// text is cut after its first kilobyte (at a character boundary) and its size is told.
+constexpr size_t kMaxLoggedBytes = 1024;
+
+std::string LoggedText(const std::string& text) {
+    if (text.size() <= kMaxLoggedBytes) return text;
+    size_t cut = kMaxLoggedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;  // not inside a character
+    return text.substr(0, cut) + "... [" + std::to_string(text.size()) + " bytes; the first " +
+           std::to_string(cut) + " shown]";
+}
+
+}  // namespace
 
 void LoadJsonFile::Awake() {
     SingletonMono<LoadJsonFile>::Awake();
@@ -45,7 +61,7 @@ engine::Sequence LoadJsonFile::ReadFile(std::string path, std::function<void()> 
         if (onFailed) onFailed();
         co_return;
     }
-    engine::Log::Write("json内容：" + request->Text());
+    engine::Log::Write("json内容：" + LoggedText(request->Text()));
     if (action) action();
 }
 

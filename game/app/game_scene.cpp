@@ -254,10 +254,7 @@ GameSession::GameSession(SessionOptions o) {
     config.screenHeight = o.screenHeight;
     world_ = std::make_unique<engine::World>(config);
     loop_ = std::make_unique<engine::HeadlessBackend>(*world_);
-    std::string error;
-    SceneSettings settings =
-        o.settingsFromAssets ? SceneSettings::Load(assets, error) : SceneSettings{};
-    if (!o.settingsFromAssets) settings = o.settings;
+    const SceneSettings settings = o.settingsFromAssets ? SceneSettings::Load(assets) : o.settings;
     // A run starts as a player's start does: the entry scene reads the ad-id file and then
     // loads "Game". The advertising singletons are per run, like a process.
     Ad::Tool::AdManager::DestroyInstance();

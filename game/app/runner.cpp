@@ -2,11 +2,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/animation.h"
@@ -314,6 +316,62 @@ std::string CheckValue(const Field& f, const In& v) {
     return "";
 }
 
+// The names of the keys that are not one character, as the window back end reports them (its
+// library's key names; single characters come upper-cased), apart by "|".
+constexpr const char* kNamedKeys =
+    "Return|Escape|Backspace|Tab|Space|CapsLock|F1|F2|F3|F4|F5|F6|F7|F8|F9|F10|F11|F12|F13|"
+    "F14|F15|F16|F17|F18|F19|F20|F21|F22|F23|F24|PrintScreen|ScrollLock|Pause|Insert|Home|"
+    "PageUp|Delete|End|PageDown|Right|Left|Down|Up|Numlock|Keypad /|Keypad *|Keypad -|"
+    "Keypad +|Keypad Enter|Keypad 1|Keypad 2|Keypad 3|Keypad 4|Keypad 5|Keypad 6|Keypad 7|"
+    "Keypad 8|Keypad 9|Keypad 0|Keypad .|Keypad =|Keypad ,|Keypad = (AS400)|Keypad 00|"
+    "Keypad 000|Keypad (|Keypad )|Keypad {|Keypad }|Keypad Tab|Keypad Backspace|Keypad A|"
+    "Keypad B|Keypad C|Keypad D|Keypad E|Keypad F|Keypad XOR|Keypad ^|Keypad %|Keypad <|"
+    "Keypad >|Keypad &|Keypad &&|Keypad :|Keypad #|Keypad Space|Keypad @|Keypad !|"
+    "Keypad MemStore|Keypad MemRecall|Keypad MemClear|Keypad MemAdd|Keypad MemSubtract|"
+    "Keypad MemMultiply|Keypad MemDivide|Keypad +/-|Keypad Clear|Keypad ClearEntry|"
+    "Keypad Binary|Keypad Octal|Keypad Decimal|Keypad Hexadecimal|Application|Power|"
+    "Execute|Help|Menu|Select|Stop|Again|Undo|Cut|Copy|Paste|Find|Mute|VolumeUp|VolumeDown|"
+    "AltErase|SysReq|Cancel|Clear|Prior|Separator|Out|Oper|Clear / Again|CrSel|ExSel|"
+    "ThousandsSeparator|DecimalSeparator|CurrencyUnit|CurrencySubUnit|Left Ctrl|Left Shift|"
+    "Left Alt|Left GUI|Right Ctrl|Right Shift|Right Alt|Right GUI|ModeSwitch|AudioNext|"
+    "AudioPrev|AudioStop|AudioPlay|AudioMute|MediaSelect|WWW|Mail|Calculator|Computer|"
+    "AC Search|AC Home|AC Back|AC Forward|AC Stop|AC Refresh|AC Bookmarks|BrightnessDown|"
+    "BrightnessUp|DisplaySwitch|KBDIllumToggle|KBDIllumDown|KBDIllumUp|Eject|Sleep|App1|"
+    "App2|AudioRewind|AudioFastForward|SoftLeft|SoftRight|Call|EndCall";
+
+bool IsNamedKey(const std::string& key) {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> out;
+        const std::string all = kNamedKeys;
+        for (size_t at = 0, bar; at <= all.size(); at = bar + 1) {
+            bar = std::min(all.find('|', at), all.size());
+            out.insert(all.substr(at, bar - at));
+        }
+        return out;
+    }();
+    return names.count(key) > 0;
+}
+
+// Whether a key of that name can go down: a named key, or one printable character (a key of
+// another layout may be any letter; ASCII letters arrive upper-cased).
+bool IsKeyName(const std::string& key) {
+    if (IsNamedKey(key)) return true;
+    const auto* b = reinterpret_cast<const unsigned char*>(key.data());
+    const size_t n = key.size();
+    if (n == 1) return b[0] > 0x20 && b[0] < 0x7F && !(b[0] >= 'a' && b[0] <= 'z');
+    // One UTF-8 sequence of 2 to 4 bytes, shortest form, no surrogate, not a C1 control.
+    const size_t want = b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC2 ? 2 : 0;
+    if (want == 0 || n != want || b[0] > 0xF4) return false;
+    uint32_t cp = b[0] & (0x7F >> want);
+    for (size_t i = 1; i < n; ++i) {
+        if ((b[i] & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (b[i] & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    return cp >= least[want] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+           !(cp >= 0x80 && cp < 0xA0);
+}
+
 // Reads one step; "" or the fault (without the step's name, which the caller adds).
 std::string ParseStep(const In& j, ScriptStep& s) {
     if (!j.is_object()) return "a step must be a JSON object";
@@ -422,13 +480,25 @@ std::string ParseStep(const In& j, ScriptStep& s) {
             return err;
         case Kind::Touch:
             err = pair("at", false, d, e);
-            s.atX = static_cast<float>(d);
-            s.atY = static_cast<float>(e);
+            // Screens are at most 16384 pixels a side; this also keeps the point a float.
+            if (err.empty() && (std::abs(d) > 1e6 || std::abs(e) > 1e6))
+                err = "\"at\" " + member("at")->dump() + " is far outside any screen";
+            s.atX = err.empty() ? static_cast<float>(d) : 0.f;
+            s.atY = err.empty() ? static_cast<float>(e) : 0.f;
             return err;
         case Kind::Press:
             return text("path", s.text);
         case Kind::Key:
-            return text("key", s.text);
+            if (err = text("key", s.text); !err.empty()) return err;
+            if (s.text.size() == 1 && s.text[0] >= 'a' && s.text[0] <= 'z')
+                return "the key " + Quote(s.text) + " goes down as " +
+                       Quote(std::string(1, static_cast<char>(s.text[0] - 'a' + 'A'))) +
+                       ": letter keys are named in upper case";
+            if (!IsKeyName(s.text))
+                return "no keyboard has the key " + Quote(s.text) +
+                       "; keys are named as the window reports them: one character, letters in "
+                       "upper case (\"G\"), or a name such as \"Escape\", \"Left Shift\", \"F5\"";
+            return "";
         case Kind::Board: {
             const In* v = member("rows");
             if (!v) return "needs \"rows\"";
@@ -473,6 +543,25 @@ std::string MakeTempDir() {
 
 }  // namespace
 
+// ---- the command line ----
+
+bool ParseRunnerCount(std::string_view text, unsigned long long& out) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseRunnerScreen(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    unsigned long long w = 0, h = 0;
+    if (x == std::string_view::npos || !ParseRunnerCount(text.substr(0, x), w) ||
+        !ParseRunnerCount(text.substr(x + 1), h) || w == 0 || h == 0 || w > 16384 || h > 16384)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 // ---- help ----
 
 std::vector<RunnerField> RunnerSetFields() {
@@ -505,6 +594,8 @@ options:
 script: {"seed": N?, "settings": {...}?, "steps": [...]}
   "settings" overrides assets/Settings/Scene.json, in its layout:
   {"board": {"columns": 5, "rows": 6, "fillTime": 0.1, ...}, "cameraSize": 5.12, ...}
+  within the ranges the README's scene settings table lists (2 to 5 columns, 2 to 6 rows,
+  fillTime and equipTime 0.001 to 0.5 s, ...); a value outside them is a fault
 
 steps (tap, touch and key run the one frame in which their input arrives):
   {"do": "frames", "n": N}          advance N frames
@@ -520,7 +611,9 @@ steps (tap, touch and key run the one frame in which their input arrives):
                                     toggle on, as a finger would: nothing happens when it is
                                     not interactable or not active
                                     (e.g. "Canvas/PanelStart/StartButton")
-  {"do": "key", "key": "G"}         a key goes down
+  {"do": "key", "key": "G"}         a key goes down, named as the window reports it: one
+                                    character, letters in upper case ("G"), or a name
+                                    such as "Return", "Escape", "Left Shift", "F5"
   {"do": "board", "rows": [...]}    lay out a settled board: one text per row from row 0,
                                     cells apart by spaces, each a colour letter and a level
                                     1-20 (b Brown, l Green_Light, d Green_Bottle, y Yellow,
@@ -620,11 +713,17 @@ bool ScriptRunner::LoadJson(const nlohmann::json& script) {
 
     const std::string assets =
         options_.assetsDir.empty() ? std::string(FF_ASSETS_DIR) : options_.assetsDir;
-    std::string settingsError;
-    SceneSettings settings = SceneSettings::Load(assets, settingsError);
+    // The file's faults are logged once the log is collected (below); a script's own settings
+    // are checked as strictly as its steps.
+    std::vector<std::string> settingsLog;
+    SceneSettings settings = SceneSettings::Read(assets, settingsLog);
     if (auto it = script.find("settings"); it != script.end()) {
-        if (!settings.Apply(*it, settingsError)) {
-            error_ = "script: \"settings\": " + settingsError;
+        std::vector<SceneSettings::Fault> faults;
+        settings.Apply(*it, faults);
+        if (!faults.empty()) {
+            const SceneSettings::Fault& f = faults.front();
+            error_ =
+                "script: \"settings\"" + (f.setting.empty() ? " " + f.reason : ": " + f.Describe());
             return false;
         }
     }
@@ -660,6 +759,8 @@ bool ScriptRunner::LoadJson(const nlohmann::json& script) {
 
     // Everything from the very start is part of the first state line.
     logSink_ = engine::Log::AddSink([this](const std::string& line) { OnLog(line); });
+    for (const std::string& line : settingsLog)
+        engine::Log::Write(line);
     if (!EventObserver::hook) {
         EventObserver::hook = [this](std::string_view name, const std::string& args) {
             pendingEvents_.push_back({std::string(name), args});

@@ -62,6 +62,11 @@ struct RunnerField {
     std::string help;
 };
 
+/// A number of the command line: decimal digits only (no sign or space), and it must fit.
+bool ParseRunnerCount(std::string_view text, unsigned long long& out);
+/// A screen size of the command line, "WxH" with 1 to 16384 pixels a side.
+bool ParseRunnerScreen(std::string_view text, int& width, int& height);
+
 /// The usage text of fieldforge-run: options, steps, the fields of "set", the state line.
 const std::string& RunnerHelp();
 /// The fields "set" accepts, in the order of the help text.

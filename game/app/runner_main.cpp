@@ -19,17 +19,8 @@ struct Options {
     long long autoplay = -1;
 };
 
-bool ParseSize(const char* text, int& w, int& h) {
-    char tail = 0;
-    return std::sscanf(text, "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 16384 &&
-           h <= 16384;
-}
-
 bool ParseCount(const char* text, unsigned long long& out) {
-    if (!text || !*text || *text == '-') return false;
-    char* end = nullptr;
-    out = std::strtoull(text, &end, 10);
-    return *end == '\0';
+    return text && ParseRunnerCount(text, out);
 }
 
 // False with a message on a bad command line.
@@ -42,7 +33,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             std::fputs(RunnerHelp().c_str(), stdout);
             std::exit(0);
         } else if (a == "--seed") {
-            if (!ParseCount(next, n)) return error = "--seed takes a non-negative integer", false;
+            if (!ParseCount(next, n))
+                return error = "--seed takes an integer from 0 to 18446744073709551615", false;
             o.runner.seed = n;
             ++i;
         } else if (a == "--data-dir") {
@@ -52,12 +44,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             if (!next || !*next) return error = "--assets takes a folder", false;
             o.runner.assetsDir = argv[++i];
         } else if (a == "--screen") {
-            if (!next || !ParseSize(next, o.runner.screenWidth, o.runner.screenHeight))
-                return error = "--screen takes WxH, such as 1080x1920", false;
+            if (!next || !ParseRunnerScreen(next, o.runner.screenWidth, o.runner.screenHeight))
+                return error = "--screen takes WxH, 1 to 16384 pixels a side, such as 1080x1920",
+                       false;
             ++i;
         } else if (a == "--autoplay") {
             if (!ParseCount(next, n) || n > 100'000'000)
-                return error = "--autoplay takes a number of games", false;
+                return error = "--autoplay takes a number of games, 0 to 100000000", false;
             o.autoplay = static_cast<long long>(n);
             ++i;
         } else if (!a.empty() && a[0] == '-') {

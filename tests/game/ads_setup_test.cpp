@@ -72,6 +72,60 @@ TEST_F(EntrySceneTest, WithTheFileTheGameSceneOpensWithTheBackEndReady) {
     EXPECT_EQ(sdk().VisibleAds().size(), 1u);
 }
 
+struct LongFileCase {
+    const char* name;
+    std::string padding;  // the text of an extra member, after the ad ids
+};
+
+TEST_F(EntrySceneTest, ALongFileIsLoggedByItsFirstKilobyteAndItsSize) {
+    const std::string ids = FullAdIds();
+    // Where the padding starts, so that the kilobyte ends at each byte of a 3-byte character.
+    const size_t start = ids.size() - 1 + std::string(R"(,"Note":")").size();
+    ASSERT_LT(start, 1000u);
+    auto upTo1024 = [&](size_t extra) { return std::string(1024 - start + extra, 'x'); };
+    const std::string han = "界";  // 3 bytes
+    std::string manyHan;
+    for (int i = 0; i < 400; ++i)
+        manyHan += han;
+    const std::vector<LongFileCase> cases = {
+        {"exactly a kilobyte", upTo1024(0).substr(0, 1024 - start - 2)},  // the line is whole
+        {"one byte more", upTo1024(0).substr(0, 1024 - start - 1)},
+        {"two megabytes", std::string(2'000'000, 'x')},
+        {"a character across the cut, first byte", upTo1024(0).substr(2) + manyHan},
+        {"a character across the cut, second byte", upTo1024(0).substr(1) + manyHan},
+        {"a character across the cut, third byte", upTo1024(0) + manyHan},
+    };
+    for (const LongFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdManager::DestroyInstance();
+        trace.clear();
+        const std::string text = ids.substr(0, ids.size() - 1) + R"(,"Note":")" + c.padding + "\"}";
+        WriteAdIds(text);
+        OpenEntry();
+        ASSERT_TRUE(RunToGame());
+        ASSERT_EQ(trace.size(), 3u);
+        const std::string prefix = "json内容：";
+        ASSERT_EQ(trace[0].rfind(prefix, 0), 0u);
+        const std::string logged = trace[0].substr(prefix.size());
+        if (text.size() <= 1024) {
+            EXPECT_EQ(logged, text);
+        } else {
+            const size_t cut = logged.find("... [");
+            ASSERT_NE(cut, std::string::npos) << logged.substr(0, 1100);
+            EXPECT_EQ(logged.substr(cut), "... [" + std::to_string(text.size()) +
+                                              " bytes; the first " + std::to_string(cut) +
+                                              " shown]");
+            EXPECT_LE(cut, 1024u);
+            EXPECT_GE(cut, 1022u);
+            EXPECT_EQ(logged.substr(0, cut), text.substr(0, cut));
+            // Never half a character: the text goes on with the first byte of one.
+            EXPECT_NE(static_cast<unsigned char>(text[cut]) & 0xC0, 0x80) << cut;
+        }
+        EXPECT_EQ(trace[1], "1类型：Google");
+        EXPECT_EQ(trace[2], "game awakes, back end ready");
+    }
+}
+
 struct BadFileCase {
     const char* name;
     std::optional<std::string> text;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data_fixture.h"
 #include "engine/ads/ad_sdk.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -491,7 +493,22 @@ TEST_F(RunnerTest, FaultsStopTheScriptWithOneLineNamingTheStep) {
         {R"({"seed": -1, "steps": []})",
          R"(script: "seed" must be a non-negative integer, not -1)"},
         {R"({"settings": {"board": {"rows": "six"}}, "steps": []})",
-         R"(script: "settings": rows must be an integer)"},
+         R"(script: "settings": board.rows must be an integer from 2 to 6, not "six")"},
+        // The settings take only what plays, as Settings/Scene.json does.
+        {R"({"settings": {"board": {"columns": 4294967301}}, "steps": []})",
+         R"(script: "settings": board.columns must be an integer from 2 to 5, not 4294967301)"},
+        {R"({"settings": {"board": {"columns": 512, "rows": 512}}, "steps": []})",
+         R"(script: "settings": board.columns must be an integer from 2 to 5, not 512)"},
+        {R"({"settings": {"board": {"fillTime": 1e9}}, "steps": []})",
+         R"(script: "settings": board.fillTime must be a number from 0.001 to 0.5, not )"
+         R"(1000000000.0)"},
+        {R"({"settings": {"cameraSize": 0}, "steps": []})",
+         R"(script: "settings": cameraSize must be a number from 1 to 20, not 0)"},
+        {R"({"settings": {"board": {"colums": 4}}, "steps": []})",
+         R"(script: "settings": board.colums is not a scene setting)"},
+        {R"({"settings": [], "steps": []})", R"(script: "settings" must be a JSON object, not [])"},
+        {R"({"seed": 18446744073709551616, "steps": []})",
+         R"(script: "seed" must be a non-negative integer, not 1.8446744073709552e+19)"},
         {Script(R"({"do": "dump"}, {"do": "jump"})"),
          R"(steps[1] ("jump"): unknown step; the steps are frames, seconds, settle, tap, touch, )"
          R"(press, key, board, set and dump)"},
@@ -505,6 +522,52 @@ TEST_F(RunnerTest, FaultsStopTheScriptWithOneLineNamingTheStep) {
          R"(steps[0] ("frames"): "n" must be an integer, not 1.5)"},
         {Script(R"({"do": "seconds", "s": "1"})"),
          R"(steps[0] ("seconds"): "s" must be a number, not "1")"},
+        // Numbers that do not fit what they count.
+        {Script(R"({"do": "frames", "n": 4294967301})"),
+         R"(steps[0] ("frames"): "n" must be 0 to 1e+07, not 4294967301)"},
+        {Script(R"({"do": "frames", "n": 18446744073709551615})"),
+         R"(steps[0] ("frames"): "n" must be 0 to 1e+07, not 18446744073709551615)"},
+        {Script(R"({"do": "seconds", "s": 1e308})"),
+         R"(steps[0] ("seconds"): "s" must be 0 to 166667, not 1e+308)"},
+        {Script(R"({"do": "seconds", "s": -0.5})"),
+         R"(steps[0] ("seconds"): "s" must be 0 to 166667, not -0.5)"},
+        {Script(R"({"do": "settle", "max_s": -1})"),
+         R"(steps[0] ("settle"): "max_s" must be 0 to 166667, not -1)"},
+        {Script(R"({"do": "tap", "cell": [4294967301, 0]})"),
+         R"(steps[0] ("tap"): "cell" [4294967301,0] is far outside any board)"},
+        {Script(R"({"do": "tap", "cell": [0, -9223372036854775808]})"),
+         R"(steps[0] ("tap"): "cell" [0,-9223372036854775808] is far outside any board)"},
+        {Script(R"({"do": "touch", "at": [1e308, 1e308]})"),
+         R"(steps[0] ("touch"): "at" [1e+308,1e+308] is far outside any screen)"},
+        {Script(R"({"do": "touch", "at": [10, -3.5e38]})"),
+         R"(steps[0] ("touch"): "at" [10,-3.5e+38] is far outside any screen)"},
+        {Script(R"({"do": "touch", "at": [10, "5"]})"),
+         R"(steps[0] ("touch"): "at" must be [px, py] with numbers, not [10,"5"])"},
+        {Script(R"({"do": "set", "what": "playerInfo.hammerNumber", "value": 4294967301})"),
+         R"(steps[0] ("set"): playerInfo.hammerNumber takes 0 to 999, not 4294967301)"},
+        {Script(R"({"do": "set", "what": "timeScale", "value": 1e308})"),
+         R"(steps[0] ("set"): timeScale takes 0 to 100, not 1e+308)"},
+        // Keys are named as the window reports them.
+        {Script(R"({"do": "key", "key": "Banana"})"),
+         R"(steps[0] ("key"): no keyboard has the key "Banana"; keys are named as the window )"
+         R"(reports them: one character, letters in upper case ("G"), or a name such as )"
+         R"("Escape", "Left Shift", "F5")"},
+        {Script(R"({"do": "key", "key": "F25"})"),
+         R"(steps[0] ("key"): no keyboard has the key "F25"; keys are named as the window )"
+         R"(reports them: one character, letters in upper case ("G"), or a name such as )"
+         R"("Escape", "Left Shift", "F5")"},
+        {Script(R"({"do": "key", "key": " "})"),
+         R"(steps[0] ("key"): no keyboard has the key " "; keys are named as the window )"
+         R"(reports them: one character, letters in upper case ("G"), or a name such as )"
+         R"("Escape", "Left Shift", "F5")"},
+        {Script(R"({"do": "key", "key": "\u0007"})"),
+         R"(steps[0] ("key"): no keyboard has the key "\u0007"; keys are named as the window )"
+         R"(reports them: one character, letters in upper case ("G"), or a name such as )"
+         R"("Escape", "Left Shift", "F5")"},
+        {Script(R"({"do": "key", "key": "g"})"),
+         R"(steps[0] ("key"): the key "g" goes down as "G": letter keys are named in upper case)"},
+        {Script(R"({"do": "key", "key": ""})"),
+         R"(steps[0] ("key"): "key" must be a non-empty text, not "")"},
         {Script(R"({"do": "tap", "cell": [1]})"),
          R"(steps[0] ("tap"): "cell" must be [x, y] with integers, not [1])"},
         {Script(R"({"do": "press", "path": ""})"),
@@ -550,6 +613,117 @@ TEST_F(RunnerTest, FaultsStopTheScriptWithOneLineNamingTheStep) {
         EXPECT_EQ(r.status, ScriptRunner::kScriptError);
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.lines.size(), c.linesBefore) << "no step runs after a fault";
+    }
+}
+
+TEST_F(RunnerTest, KeysOfEveryKindOfKeyboardAreTaken) {
+    for (const char* key :
+         {"G", "Z", "0", "-", "/", "Escape", "Return", "Space", "Left Shift", "Right GUI", "F1",
+          "F24", "Keypad Enter", "Keypad 0", "Ä", "ä", "ж", "中", "😀"}) {
+        SCOPED_TRACE(key);
+        const RunResult r = RunScript(Script(Json{{"do", "key"}, {"key", key}}.dump()));
+        EXPECT_EQ(r.status, 0) << r.error;
+    }
+}
+
+TEST_F(RunnerTest, FaultsOfTheScenesSettingsFileAreInTheFirstLineAndTheGamePlaysOn) {
+    // A copy of the shipped data whose settings ask for an absurd board.
+    testdata::TempDir assets;
+    std::filesystem::copy(FF_ASSETS_DIR, assets.Path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(assets.Path() + "/Settings/Scene.json", std::ios::binary)
+        << R"({"board": {"columns": 1000, "rows": 5, "fillTime": 0}})";
+    RunnerOptions o;
+    o.assetsDir = assets.Path();
+    const auto lines = Run(Script(R"({"do": "dump"}, )" + kStart + R"({"do": "dump"})"), o);
+    ASSERT_EQ(lines.size(), 2u);
+    const Json& log = lines[0]["log"];
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0],
+              "Settings/Scene.json: board.columns must be an integer from 2 to 5, not "
+              "1000; the default 5 is used");
+    EXPECT_EQ(log[1],
+              "Settings/Scene.json: board.fillTime must be a number from 0.001 to 0.5, "
+              "not 0; the default 0.1 is used");
+    // The good value of the file is in force, the bad ones keep their defaults.
+    auto columns = [](const Json& row) {
+        const std::string r = row.get<std::string>();
+        return std::count(r.begin(), r.end(), ' ') + 1;
+    };
+    ASSERT_EQ(lines[1]["board"].size(), 5u);
+    EXPECT_EQ(columns(lines[1]["board"][0]), 5);
+    // A script may still set what it needs; only its own faults stop it.
+    const auto set =
+        Run(Script(kStart + R"({"do": "dump"})", R"("settings": {"board": {"columns": 3}})"), o);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0]["board"].size(), 5u);
+    EXPECT_EQ(columns(set[0]["board"][0]), 3);
+}
+
+struct CommandLineNumber {
+    std::string text;
+    bool ok;
+    unsigned long long value;
+};
+
+TEST(RunnerCommandLine, NumbersAreDigitsThatFit) {
+    const std::vector<CommandLineNumber> cases = {
+        {"0", true, 0},
+        {"42", true, 42},
+        {"18446744073709551615", true, 18446744073709551615ull},
+        {"18446744073709551616", false, 0},  // one more does not wrap to 0
+        {"99999999999999999999999", false, 0},
+        {"-1", false, 0},
+        {" -5", false, 0},  // a space does not hide a sign
+        {"+5", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {"5x", false, 0},
+        {"0x10", false, 0},
+        {"1e3", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        unsigned long long n = 7;
+        EXPECT_EQ(ParseRunnerCount(c.text, n), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(n, c.value);
+        }
+    }
+}
+
+struct CommandLineScreen {
+    std::string text;
+    bool ok;
+    int w, h;
+};
+
+TEST(RunnerCommandLine, ScreenSizesAreTwoSidesOfOneTo16384Pixels) {
+    const std::vector<CommandLineScreen> cases = {
+        {"1080x1920", true, 1080, 1920},
+        {"1x1", true, 1, 1},
+        {"16384x16384", true, 16384, 16384},
+        {"16385x100", false, 0, 0},
+        {"0x100", false, 0, 0},
+        {"100x-5", false, 0, 0},
+        {"4294967297x1920", false, 0, 0},  // does not wrap to 1
+        {"99999999999999999999x5", false, 0, 0},
+        {"1080x1920x3", false, 0, 0},
+        {"1080 x 1920", false, 0, 0},
+        {"+1080x1920", false, 0, 0},
+        {"1080x", false, 0, 0},
+        {"x1920", false, 0, 0},
+        {"1080.5x1920", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int w = 3, h = 4;
+        EXPECT_EQ(ParseRunnerScreen(c.text, w, h), c.ok);
+        EXPECT_EQ(w, c.ok ? c.w : 3);
+        EXPECT_EQ(h, c.ok ? c.h : 4);
     }
 }
 
