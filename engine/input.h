@@ -14,6 +14,13 @@ class Input {
   public:
     /// Where a primary touch (or mouse press) began in this frame, if one did.
     std::optional<Vec2> TouchBegan() const { return began_; }
+    /// Whether the touch that began in this frame began on the user interface: on a widget or
+    /// on a graphic that takes touches (such as a panel's backdrop). The world records it before
+    /// any click of the frame runs, so a click that hides the control does not undo it.
+    bool TouchBeganOnUi() const { return began_ && beganOnUi_; }
+    /// Where a touch began in this frame that the user interface did not take: the one the
+    /// scene under the interface (a board of tiles) may act on.
+    std::optional<Vec2> TouchBeganInScene() const { return beganOnUi_ ? std::nullopt : began_; }
     /// Where the primary touch ended in this frame, if it did.
     std::optional<Vec2> TouchEnded() const { return ended_; }
     /// Whether the key (by name, such as "G" or "Escape") went down in this frame.
@@ -25,6 +32,7 @@ class Input {
     // Back end side.
     void BeginTouch(Vec2 p) {
         began_ = p;
+        beganOnUi_ = false;
         pointer_ = p;
         held_ = true;
     }
@@ -34,9 +42,12 @@ class Input {
         held_ = false;
     }
     void MovePointer(Vec2 p) { pointer_ = p; }
+    /// World side: whether the user interface took the touch that began in this frame.
+    void MarkTouchBeganOnUi(bool onUi) { beganOnUi_ = onUi; }
     void PressKey(const std::string& key) { keys_.insert(key); }
     void ClearFrame() {
         began_.reset();
+        beganOnUi_ = false;
         ended_.reset();
         keys_.clear();
     }
@@ -44,6 +55,7 @@ class Input {
 
   private:
     std::optional<Vec2> began_;
+    bool beganOnUi_ = false;
     std::optional<Vec2> ended_;
     std::set<std::string> keys_;
     Vec2 pointer_{};

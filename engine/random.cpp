@@ -2,6 +2,13 @@
 
 namespace engine {
 
+uint64_t EntropySeed() {
+    std::random_device device;
+    // Never 0, so a logged seed always reads as a real one.
+    const uint64_t seed = (uint64_t{device()} << 32) ^ device();
+    return seed == 0 ? 1 : seed;
+}
+
 void Random::Seed(uint64_t seed) {
     seed_ = seed;
     std::seed_seq seq{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};

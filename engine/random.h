@@ -9,6 +9,10 @@
 
 namespace engine {
 
+/// A fresh seed from the platform's entropy, for a player's game: every launch deals another
+/// board. Runs that must be replayed take a given seed instead.
+uint64_t EntropySeed();
+
 class Random {
   public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }

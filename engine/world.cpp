@@ -305,7 +305,13 @@ void World::ResumeSequences() {
 }
 
 void World::ProcessPointer() {
-    if (auto began = input_.TouchBegan()) pressed_ = LinkTo(SelectableAt(*began));
+    if (auto began = input_.TouchBegan()) {
+        // Marked before any click runs: a click in this same frame may hide the panel the
+        // touch began on, and the scene beneath must still not take the touch.
+        const Graphic* top = UiGraphicAt(*began);
+        input_.MarkTouchBeganOnUi(top != nullptr);
+        pressed_ = LinkTo(SelectableOf(top));
+    }
     if (auto ended = input_.TouchEnded()) {
         Selectable* pressed = pressed_.get();
         pressed_.reset();
@@ -373,7 +379,7 @@ BoxCollider* World::Raycast(const Ray& ray) const {
     return best;
 }
 
-Selectable* World::SelectableAt(Vec2 p) const {
+const Graphic* World::UiGraphicAt(Vec2 p) const {
     // Canvases by sorting order; within one, later objects in the tree are drawn on top.
     std::vector<Canvas*> canvases;
     for (Canvas* c : canvases_.Items())
@@ -394,10 +400,18 @@ Selectable* World::SelectableAt(Vec2 p) const {
     };
     for (Canvas* c : canvases)
         Walk::Run(c->gameObject(), p, top);
-    if (!top) return nullptr;
-    for (GameObject* o = &top->gameObject(); o; o = o->Parent())
+    return top;
+}
+
+Selectable* World::SelectableOf(const Graphic* graphic) {
+    if (!graphic) return nullptr;
+    for (GameObject* o = &graphic->gameObject(); o; o = o->Parent())
         if (auto* s = o->Get<Selectable>(); s && s->enabled) return s;
     return nullptr;
+}
+
+Selectable* World::SelectableAt(Vec2 p) const {
+    return SelectableOf(UiGraphicAt(p));
 }
 
 // ---- quit and idleness ----

@@ -4,7 +4,9 @@
 // One frame (Step):
 //   1. time advances (scaled by the time scale); asynchronous file reads issued earlier complete;
 //   2. pending Start callbacks run, in creation order;
-//   3. the user-interface pointer handling presses and clicks widgets;
+//   3. the user-interface pointer handling: a touch that begins is marked as the interface's
+//      when a graphic that takes touches lies under it, and presses the widget there; a touch
+//      that ends over the widget it pressed clicks it;
 //   4. every started, active behaviour's Update runs, in creation order;
 //   5. animation players and audio sources advance;
 //   6. sequences resume, behaviour by behaviour in creation order;
@@ -34,6 +36,7 @@ class SpriteRenderer;
 class AnimationPlayer;
 class AudioSource;
 class Canvas;
+class Graphic;
 class Selectable;
 class Preferences;
 class FileSystem;
@@ -161,6 +164,9 @@ class World {
     /// True while a template is being built: creation callbacks wait for its end.
     bool Building() const { return buildDepth_ > 0; }
 
+    /// The topmost shown user-interface graphic under a screen point that takes touches (a
+    /// widget's or a backdrop's), or nullptr: a touch there belongs to the interface.
+    const Graphic* UiGraphicAt(Vec2 screenPoint) const;
     /// The user-interface widget under a screen point that takes touches, or nullptr.
     Selectable* SelectableAt(Vec2 screenPoint) const;
     /// The widget pressed by the current touch, if any (for the pressed look).
@@ -172,6 +178,8 @@ class World {
     void AdvanceSystems();
     void ResumeSequences();
     void ProcessPointer();
+    /// The enabled widget on the graphic's object or its nearest ancestor with one.
+    static Selectable* SelectableOf(const Graphic* graphic);
     void EndOfFrame();
     void DestroyNow(GameObject& object);
     void DestroyRoots(bool keepPersistent);

@@ -1,6 +1,7 @@
 #include "engine/ads/ad_sdk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/link.h"
@@ -38,6 +39,26 @@ struct AdCore : std::enable_shared_from_this<AdCore> {
 
 using detail::AdCore;
 using detail::AdKind;
+
+float ScreenDensity(int screenWidth, int screenHeight) {
+    constexpr float kPhoneWidthDp = 360.f;
+    const float column = std::min(static_cast<float>(std::max(screenWidth, 0)),
+                                  static_cast<float>(std::max(screenHeight, 0)) * 9.f / 16.f);
+    return column / kPhoneWidthDp;
+}
+
+ScreenRect BannerArea(AdSize size, AdPosition position, int screenWidth, int screenHeight) {
+    const float density = ScreenDensity(screenWidth, screenHeight);
+    const auto pixels = [density](int dp) {
+        return static_cast<int>(std::lround(static_cast<float>(std::max(dp, 0)) * density));
+    };
+    ScreenRect r;
+    r.width = std::min(std::max(screenWidth, 0), pixels(size.width));
+    r.height = std::min(std::max(screenHeight, 0), pixels(size.height));
+    r.x = (std::max(screenWidth, 0) - r.width) / 2;
+    r.y = position == AdPosition::Top ? std::max(screenHeight, 0) - r.height : 0;
+    return r;
+}
 
 // ---- the SDK ----
 

@@ -50,6 +50,26 @@ struct AdSize {
     static AdSize Banner() { return {320, 50}; }
 };
 
+/// A rectangle of the screen in whole pixels, origin at the bottom-left corner (as screen points
+/// and canvas positions are).
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    int Right() const { return x + width; }
+    int Top() const { return y + height; }
+};
+
+/// Pixels per density-independent pixel on a screen of that size. Screens are taken as phones
+/// held upright, whose width spans 360 dp (1080 x 1920: 3; the 540 x 960 window: 1.5); a screen
+/// wider than 9:16 (a tablet, a landscape window) counts the 9:16 column of its height, so an
+/// ad takes the share of the height it takes on a phone.
+float ScreenDensity(int screenWidth, int screenHeight);
+
+/// Where a banner of that size shows: its size in dp at the screen's density, no wider than the
+/// screen, centred along the top or the bottom edge. The one definition of a banner's place: the
+/// window draws and hit-tests its placeholder there, and the screens keep their controls out of
+/// it.
+ScreenRect BannerArea(AdSize size, AdPosition position, int screenWidth, int screenHeight);
+
 /// A request for an ad; this stand-in takes no options.
 class AdRequest {
   public:

@@ -1,6 +1,9 @@
 // Field Forge: opens the window and plays; without a display, plays one game headless.
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include "engine/backend/sdl/sdl_app.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/random.h"
 #include "game/app/autoplay.h"
 #include "game/app/game_scene.h"
 #include "game/app/screen_tour.h"
@@ -27,7 +31,8 @@ const char* kUsage =
     "  --screen WxH        screen size of --screenshot and of the headless game (default "
     "1080x1920)\n"
     "  --headless          play one game without a window, printing the board\n"
-    "  --seed N            random seed (default 1)\n"
+    "  --seed N            replay the game dealt from seed N (default: a fresh seed at each\n"
+    "                      launch, written to the log; --screenshot and --screens use 1)\n"
     "  --data-dir DIR      folder of the saved files (default: the user's data folder)\n"
     "  --assets DIR        folder of the shipped data (default: the build's)\n"
     "Environment: FF_RENDERER=software|gpu forces the renderer; FF_FONT=FILE the font.\n";
@@ -38,10 +43,30 @@ struct Options {
     std::string screenshot;
     std::string screens;
     bool headless = false;
+    bool seedGiven = false;
 };
 
 bool ParseSize(const char* text, int& w, int& h) {
     return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
+}
+
+bool ParseSeed(const char* text, uint64_t& seed) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' ||
+        !std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    seed = v;
+    return true;
+}
+
+// A player's game takes a fresh seed at each launch; the log keeps it, so that a game someone
+// reports can be dealt again with --seed.
+void ChoosePlayersSeed(Options& o) {
+    if (!o.seedGiven) o.session.seed = engine::EntropySeed();
+    engine::Log::Write("seed " + std::to_string(o.session.seed) + " (--seed " +
+                       std::to_string(o.session.seed) + " deals this game again)");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -62,8 +87,9 @@ bool Parse(int argc, char** argv, Options& o) {
             o.screens = argv[++i];
         } else if (a == "--screenshot" && next) {
             o.screenshot = argv[++i];
-        } else if (a == "--seed" && next) {
-            o.session.seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--seed" && next && ParseSeed(next, o.session.seed)) {
+            o.seedGiven = true;
+            ++i;
         } else if (a == "--data-dir" && next) {
             o.session.dataDir = argv[++i];
         } else if (a == "--assets" && next) {
@@ -129,6 +155,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, o)) return 2;
     if (!o.screenshot.empty()) return Screenshot(o);
     if (!o.screens.empty()) return RenderScreenTour(o.screens, o.session);
+    ChoosePlayersSeed(o);
     if (!o.headless && engine::sdl::DisplayAvailable()) {
         const int rc = Window(o);
         if (rc >= 0) return rc;

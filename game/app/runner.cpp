@@ -384,18 +384,24 @@ std::string ParseStep(const In& j, ScriptStep& s) {
         std::vector<const char*> members;
     };
     static const std::vector<Kinds> kKinds = {
-        {"frames", Kind::Frames, {"n"}},       {"seconds", Kind::Seconds, {"s"}},
-        {"settle", Kind::Settle, {"max_s"}},   {"tap", Kind::Tap, {"cell"}},
-        {"touch", Kind::Touch, {"at"}},        {"press", Kind::Press, {"path"}},
-        {"key", Kind::Key, {"key"}},           {"board", Kind::Board, {"rows"}},
-        {"set", Kind::Set, {"what", "value"}}, {"dump", Kind::Dump, {"pictures", "texts"}},
+        {"frames", Kind::Frames, {"n"}},
+        {"seconds", Kind::Seconds, {"s"}},
+        {"settle", Kind::Settle, {"max_s"}},
+        {"tap", Kind::Tap, {"cell"}},
+        {"touch", Kind::Touch, {"at"}},
+        {"click", Kind::Click, {"at", "path"}},
+        {"press", Kind::Press, {"path"}},
+        {"key", Kind::Key, {"key"}},
+        {"board", Kind::Board, {"rows"}},
+        {"set", Kind::Set, {"what", "value"}},
+        {"dump", Kind::Dump, {"pictures", "texts"}},
     };
     const Kinds* k = nullptr;
     for (const auto& candidate : kKinds)
         if (s.op == candidate.name) k = &candidate;
     if (!k)
-        return "unknown step; the steps are frames, seconds, settle, tap, touch, press, key, "
-               "board, set and dump";
+        return "unknown step; the steps are frames, seconds, settle, tap, touch, click, press, "
+               "key, board, set and dump";
     s.kind = k->kind;
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "do") continue;
@@ -481,6 +487,16 @@ std::string ParseStep(const In& j, ScriptStep& s) {
         case Kind::Touch:
             err = pair("at", false, d, e);
             // Screens are at most 16384 pixels a side; this also keeps the point a float.
+            if (err.empty() && (std::abs(d) > 1e6 || std::abs(e) > 1e6))
+                err = "\"at\" " + member("at")->dump() + " is far outside any screen";
+            s.atX = err.empty() ? static_cast<float>(d) : 0.f;
+            s.atY = err.empty() ? static_cast<float>(e) : 0.f;
+            return err;
+        case Kind::Click:
+            if (member("at") && member("path")) return "takes \"at\" or \"path\", not both";
+            if (member("path")) return text("path", s.text);
+            if (!member("at")) return "needs \"at\" (a screen point) or \"path\" (a control)";
+            err = pair("at", false, d, e);
             if (err.empty() && (std::abs(d) > 1e6 || std::abs(e) > 1e6))
                 err = "\"at\" " + member("at")->dump() + " is far outside any screen";
             s.atX = err.empty() ? static_cast<float>(d) : 0.f;
@@ -597,7 +613,7 @@ script: {"seed": N?, "settings": {...}?, "steps": [...]}
   within the ranges the README's scene settings table lists (2 to 5 columns, 2 to 6 rows,
   fillTime and equipTime 0.001 to 0.5 s, ...); a value outside them is a fault
 
-steps (tap, touch and key run the one frame in which their input arrives):
+steps (tap, touch, click and key run the one frame in which their input arrives):
   {"do": "frames", "n": N}          advance N frames
   {"do": "seconds", "s": S}         advance S seconds of real time (S*60 frames, rounded up)
   {"do": "settle", "max_s": S?}     advance one frame, then until no refill or upgrade runs,
@@ -606,10 +622,16 @@ steps (tap, touch and key run the one frame in which their input arrives):
   {"do": "tap", "cell": [x, y]}     a finger's tap at the centre of cell (x, y), through the
                                     camera and the hit test (x: column from 0 at the left,
                                     y: row from 0 at the top)
-  {"do": "touch", "at": [px, py]}   a tap at a screen point (pixels, origin bottom-left)
+  {"do": "touch", "at": [px, py]}   a tap at a screen point (pixels, origin bottom-left):
+                                    down in one frame, up in the next
+  {"do": "click", "at": [px, py]}   a click at a screen point: down and up in the same frame,
+                                    as a mouse click or a touchpad's tap reaches a window
+  {"do": "click", "path": "A/B/C"}  a click at the centre of what the object at that path
+                                    draws, through the pointer (a fault when it is hidden)
   {"do": "press", "path": "A/B/C"}  click the button at that object path, or switch its
                                     toggle on, as a finger would: nothing happens when it is
-                                    not interactable or not active
+                                    not interactable or not active; the control's own click,
+                                    with no touch (nothing under it sees one)
                                     (e.g. "Canvas/PanelStart/StartButton")
   {"do": "key", "key": "G"}         a key goes down, named as the window reports it: one
                                     character, letters in upper case ("G"), or a name
@@ -820,14 +842,35 @@ bool ScriptRunner::Execute(const ScriptStep& s, std::string& error) {
             game.StepFrames(1);
             return true;
         }
-        case Kind::Touch: {
-            if (s.atX < 0.f || s.atY < 0.f || s.atX > static_cast<float>(world.ScreenWidth()) ||
-                s.atY > static_cast<float>(world.ScreenHeight()))
-                return error = "point " + Json::array({Num(s.atX), Num(s.atY)}).dump() +
+        case Kind::Touch:
+        case Kind::Click: {
+            engine::Vec2 p{s.atX, s.atY};
+            if (s.kind == Kind::Click && !s.text.empty()) {
+                // The centre of what the control draws, through the pointer as a mouse would:
+                // whatever takes touches there gets the press and the release.
+                engine::GameObject* o = world.FindPath(s.text);
+                if (!o || o->IsDestroyed())
+                    return error = "no object at path " + Quote(s.text), false;
+                const auto* g = o->Get<engine::Graphic>();
+                if (!g) return error = "the object at " + Quote(s.text) + " draws nothing", false;
+                if (!o->ActiveInHierarchy() || !g->enabled)
+                    return error = "the object at " + Quote(s.text) +
+                                   " is not shown; a click there would land on what is",
+                           false;
+                float l = 0.f, b = 0.f, r = 0.f, t = 0.f;
+                g->ScreenRect(l, b, r, t);
+                p = {(l + r) * 0.5f, (b + t) * 0.5f};
+            }
+            if (p.x < 0.f || p.y < 0.f || p.x > static_cast<float>(world.ScreenWidth()) ||
+                p.y > static_cast<float>(world.ScreenHeight()))
+                return error = "point " + Json::array({Num(p.x), Num(p.y)}).dump() +
                                " is outside the " + std::to_string(world.ScreenWidth()) + "x" +
                                std::to_string(world.ScreenHeight()) + " screen",
                        false;
-            game.loop().Tap({s.atX, s.atY});
+            if (s.kind == Kind::Click)
+                game.loop().Click(p);
+            else
+                game.loop().Tap(p);
             game.StepFrames(1);
             return true;
         }

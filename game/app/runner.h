@@ -32,7 +32,7 @@
 
 /// One step of a script, checked when the script is loaded.
 struct ScriptStep {
-    enum class Kind { Frames, Seconds, Settle, Tap, Touch, Press, Key, Board, Set, Dump };
+    enum class Kind { Frames, Seconds, Settle, Tap, Touch, Click, Press, Key, Board, Set, Dump };
     Kind kind = Kind::Frames;
     std::string op;  // the step's "do"
     long long frames = 0;
@@ -41,7 +41,7 @@ struct ScriptStep {
     int cellY = 0;
     float atX = 0.f;
     float atY = 0.f;
-    std::string text;  // "press": the path; "key": the key; "set": the field
+    std::string text;  // "press", "click": the path; "key": the key; "set": the field
     std::vector<std::string> rows;
     nlohmann::json value;  // "set": the value
     bool pictures = false;

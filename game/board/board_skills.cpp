@@ -44,7 +44,7 @@ void EliminateManager::SkillsToChoose() {
         return;
     }
     if ((skillIndex == 2 || skillIndex == 3) && !pressedSoil) {
-        const auto touch = world().input().TouchBegan();
+        const auto touch = world().input().TouchBeganInScene();
         engine::Camera* camera = world().MainCamera();
         if (!touch || !camera) return;
         engine::BoxCollider* box = world().Raycast(camera->ScreenPointToRay(*touch));

@@ -11,14 +11,16 @@
 #include "game/player/player_info.h"
 
 void EliminateManager::Update() {
-    if (!world().input().TouchBegan() || GameController::Instance()->IsStop()) return;
+    // A touch that began on a control or a panel is the interface's, even when its click in
+    // this same frame has already closed the panel and turned the hit boxes back on.
+    if (!world().input().TouchBeganInScene() || GameController::Instance()->IsStop()) return;
     RayHitEquipPoint();
     SkillsToChoose();
 }
 
 void EliminateManager::RayHitEquipPoint() {
     if (hitSoil) return;  // a tap is still being processed
-    const auto touch = world().input().TouchBegan();
+    const auto touch = world().input().TouchBeganInScene();
     engine::Camera* camera = world().MainCamera();
     if (!touch || !camera) return;
     engine::BoxCollider* box = world().Raycast(camera->ScreenPointToRay(*touch));
@@ -79,6 +81,20 @@ void EliminateManager::HitAffter() {
 engine::Vec3 EliminateManager::GetHitSoil() const {
     if (const SoilItemData* h = hitSoil.get()) return h->transform().Position();
     return transform().Position();
+}
+
+engine::SpritePtr EliminateManager::ShownEquipPictureOfClearingTileAt(engine::Vec3 v) const {
+    for (int32_t x = 0; x < xCol; ++x) {
+        for (int32_t y = 0; y < yRow; ++y) {
+            const SoilItemData* t = arrSoil.At(x, y);
+            if (!t || !t->CanClear() || !t->SoilItemClearCommpoent()->IsClearing()) continue;
+            if (engine::Distance(t->transform().Position(), v) > 1e-4f) continue;
+            const SoilItemColor* c = t->SoilItemColorCommponent();
+            const engine::SpriteRenderer* r = c ? c->equipSprite.get() : nullptr;
+            return r ? r->sprite : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 bool EliminateManager::ClearSoil(int32_t x, int32_t y) {

@@ -149,6 +149,9 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     bool ClearSoil(int32_t x, int32_t y);
     /// World position of the tapped tile; the board's position when there is none.
     engine::Vec3 GetHitSoil() const;
+    /// The equipment picture shown by the tile whose removal starts at world position v, or
+    /// none: the flying copy of a removed tile shows what the tile showed (its skin).
+    engine::SpritePtr ShownEquipPictureOfClearingTileAt(engine::Vec3 v) const;
     void ClearHitSoil() { hitSoil.reset(); }
 
     // ---- merge and upgrade ----

@@ -40,3 +40,9 @@ std::shared_ptr<TaskInfoCfg> ConfigManager::GetTaskInfoDataByEquipID(int32_t equ
         if (row->UnlockSkinID() == equipID) return row;
     return nullptr;
 }
+
+std::vector<std::string> ConfigManager::StartingOneEquipIcons() const {
+    const auto rows = dictEquipInfoCfg.All();
+    return rows.empty() ? std::vector<std::string>{}
+                        : config::Split(rows.front()->EquipIcon(), '&');
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/resources.h"
@@ -41,6 +42,9 @@ class ConfigManager : public SingletonMono<ConfigManager> {
     std::shared_ptr<EquipInfoCfg> GetEquipInfoDataByID(int32_t id) const {
         return dictEquipInfoCfg.Get(id);
     }
+    /// The level-one pictures every player owns from the start: the first equipment row's
+    /// EquipIcon list, in its order.
+    std::vector<std::string> StartingOneEquipIcons() const;
     /// The first task row, in table order, whose UnlockSkinID is equipID.
     std::shared_ptr<TaskInfoCfg> GetTaskInfoDataByEquipID(int32_t equipID) const;
 };

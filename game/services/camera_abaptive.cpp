@@ -56,3 +56,10 @@ void CameraAbaptive::Update() {
         camera->transform().Position(mCurPos);
     }
 }
+
+bool CameraAbaptive::IsAnimating() const {
+    // The shake moves the camera with no input; a window that waits for input would leave it
+    // off its rest position.
+    const engine::Camera* camera = _camera.get();
+    return shakeCount > 0.f || (camera && camera->transform().Position() != mCurPos);
+}

@@ -2,12 +2,12 @@
 // game root on very tall screens, and shakes the camera on request (key G).
 #pragma once
 
+#include "engine/behaviour.h"
 #include "engine/camera.h"
 #include "engine/ui.h"
-#include "engine/behaviour.h"
 
 class CameraAbaptive : public engine::Behaviour {
-public:
+  public:
     // Set in the scene.
     engine::Link<engine::GameObject> gameController;
     engine::Link<engine::Camera> _camera;
@@ -22,13 +22,15 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// While it shakes, and on the frame after, which puts the camera back at rest.
+    bool IsAnimating() const override;
 
     /// Records the rest position and starts a shake that lasts 0.5 to 0.7 s of game time.
     void SetShakeCount();
     /// The fit for the current screen size; the window calls it again when its size changes.
     void Fit();
 
-private:
+  private:
     int fittedWidth_ = 0;
     int fittedHeight_ = 0;
 };

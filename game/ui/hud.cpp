@@ -4,6 +4,7 @@
 
 #include "engine/camera.h"
 #include "game/board/eliminate_manager.h"
+#include "game/board/soil_item.h"
 #include "game/events/event_manager.h"
 #include "game/services/debug_manager.h"
 #include "game/ui/ui_mangger.h"
@@ -106,6 +107,10 @@ void LevelText::PlayClear() {
 
 void LevelText::SetLevelText(int32_t num) {
     PlayClear();
+    ShowLevel(num);
+}
+
+void LevelText::ShowLevel(int32_t num) {
     if (auto* t = levelText.get()) t->text = "LEVEL" + std::to_string(num + 1);
 }
 
@@ -209,6 +214,9 @@ void SoilMenu::InStantiateEquip(ColorType type, EquipType equipType, engine::Vec
     listSoiImagelItem.push_back(engine::LinkTo(item));
     const engine::Vec3 t = camera->WorldToScreenPoint(board->GetHitSoil());
     item->Init(type, equipType, t);
+    // The level's first picture stands in only when the tile's own cannot be found.
+    if (engine::SpritePtr shown = board->ShownEquipPictureOfClearingTileAt(v))
+        ShowPicture(item->equipImg.get(), shown);
     item->isMoveTarget = true;
 }
 
@@ -217,6 +225,11 @@ engine::Link<engine::GameObject> SoilMenu::InStantiateLevelText(engine::Vec3 v) 
     if (!camera || !soillevelText) return {};
     const engine::Vec3 p = camera->WorldToScreenPoint(v);
     engine::GameObject& label = world().Instantiate(soillevelText, p, &gameObject());
+    // Until its first step the label reads the upgrading tile's own level, not the template's.
+    const SoilItemData* tapped = EliminateManager::Instance()->hitSoil.get();
+    const SoilItemColor* colour = tapped ? tapped->SoilItemColorCommponent() : nullptr;
+    if (auto* text = label.Get<LevelText>(); text && colour)
+        text->ShowLevel(ToInt(colour->equipColor));
     const engine::Vec2 a = label.transform().AnchoredPosition();
     const float f = std::min(1.f, 5.f * world().time().deltaTime);
     label.transform().AnchoredPosition({a.x, a.y + 500.f * f});

@@ -73,6 +73,8 @@ class LevelText : public engine::Behaviour {
 
     void Awake() override;
     void SetLevelText(int32_t num);
+    /// The text for level index num, without the step's clip: what a new label reads.
+    void ShowLevel(int32_t num);
     void ClearLevelText();
 
   private:

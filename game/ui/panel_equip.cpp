@@ -1,5 +1,7 @@
 #include "game/ui/panel_equip.h"
 
+#include <algorithm>
+
 #include "engine/resources.h"
 #include "game/config/config_manager.h"
 #include "game/config/csv_table.h"
@@ -48,15 +50,18 @@ void OneEquipMenu::CreateOneEquipImage() {
         playerInfo::Instance()->GetOneEquipByEquipID(ConstManager::EquipStartIndex);
     const std::vector<std::string> pieces =
         record ? config::Split(record->equipIcon, '&') : std::vector<std::string>{};
+    // The first four pieces are the starting pictures, which every player owns and the board
+    // shows from the first move: those are open whatever the record says, and so is every
+    // piece unlocked after them.
+    std::vector<std::string> owned = ConfigManager::Instance()->StartingOneEquipIcons();
+    if (pieces.size() > 4) owned.insert(owned.end(), pieces.begin() + 4, pieces.end());
     for (const auto& picture : pictures) {
         engine::GameObject& clone = world().Instantiate(oneEquipImgPrefab, parent);
         clone.transform().LocalScale({1.f, 1.f, 1.f});
         auto* cell = clone.Get<OneEquipImgPrefab>();
         if (!cell) continue;
         cell->SetOneEquipImage(picture);
-        // The first four pieces are the starting pictures; only those after them open a cell.
-        for (size_t i = 4; i < pieces.size(); ++i)
-            if (pieces[i] == picture->name) cell->OpenEquip();
+        if (std::find(owned.begin(), owned.end(), picture->name) != owned.end()) cell->OpenEquip();
     }
     RelayoutFromStart(parent);
 }

@@ -6,8 +6,11 @@
 
 #include "engine/animation.h"
 #include "engine/resources.h"
+#include "game/board/eliminate_manager.h"
+#include "game/config/config_manager.h"
 #include "game/ui/flow_panels.h"
 #include "game/ui/hud.h"
+#include "game/ui/hud_placement.h"
 #include "game/ui/panel_buttom.h"
 #include "game/ui/panel_equip.h"
 #include "game/ui/panel_guidance.h"
@@ -77,7 +80,12 @@ Pictures LoadPictures(World& world) {
     Pictures p;
     p.skills = res.LoadSprites("技能");
     p.winLevels = res.LoadSprites("WinLevel");
-    p.chicks = res.LoadSprites("UIEquip_1");
+    // The start screen shows the chicks a new player has: the starting pictures.
+    const auto& chicks = res.LoadSprites("UIEquip_1");
+    for (const auto& name : ConfigManager::Instance()->StartingOneEquipIcons())
+        for (const auto& s : chicks)
+            if (s->name == name) p.chicks.push_back(s);
+    if (p.chicks.empty()) p.chicks = chicks;
     static const char* const kColourNames[kColourCount] = {"Brown",  "Green_Light", "Green_Bottle",
                                                            "Yellow", "Gold",        "White"};
     static const engine::Color kTints[kColourCount] = {
@@ -391,17 +399,21 @@ Button& SkillButton(GameObject& bar, const char* name, float x, const std::strin
 void BuildMain(World& world, GameObject& canvas, const Pictures& pics, Built& b) {
     BuildPanel(world, canvas, "PanelMain", [&](GameObject& root) {
         b.main = &root.Add<PanelMain>();
-        // The HUD: between the top banner (about 80 px) and the board's top edge.
-        GameObject& hud = Node(root, "HUD", At(0.5f, 1.f, 0.f, -124.f, 620.f, 92.f));
+        // The HUD: between the top banner's area and the board's top edge, where its placement
+        // puts it on each screen shape.
+        GameObject& hud = Node(root, "HUD", At(0.5f, 1.f, 0.f, -124.f, 620.f, 88.f));
+        auto& placement = hud.Add<HudPlacement>();
+        if (GameObject* grid = world.FindPath("GameRoot/Board"))
+            placement.board = engine::LinkTo(grid->Get<EliminateManager>());
 
-        GameObject& steps = Node(hud, "StepNumberMenu", Centre(-200.f, 0.f, 150.f, 90.f));
+        GameObject& steps = Node(hud, "StepNumberMenu", Centre(-200.f, 0.f, 150.f, 86.f));
         steps.Add<StepNumberMenu>().creenStepNumberText =
             L(StatCard(steps, "步数", 38, pal::kWhite));
 
-        GameObject& score = Node(hud, "ScoreMenu", Centre(-20.f, 0.f, 190.f, 90.f));
+        GameObject& score = Node(hud, "ScoreMenu", Centre(-20.f, 0.f, 190.f, 86.f));
         score.Add<ScoreMenu>().scoreText = L(StatCard(score, "分数", 42, pal::kGold));
 
-        GameObject& independent = Node(hud, "IndependentMenu", Centre(140.f, 0.f, 110.f, 90.f));
+        GameObject& independent = Node(hud, "IndependentMenu", Centre(140.f, 0.f, 110.f, 86.f));
         auto& menu = independent.Add<IndependentMenu>();
         menu.currentLevelText = L(
             Label(independent, "CurrentLevel", Centre(0.f, 22.f, 110.f, 30.f), "", 20, pal::kMint));
@@ -409,19 +421,19 @@ void BuildMain(World& world, GameObject& canvas, const Pictures& pics, Built& b)
                                    pal::kWhite, TextAlign::Center, true));
 
         Button& pause =
-            MakeButton(hud, "PauseButton", Centre(258.f, 0.f, 88.f, 90.f), "暂停", Secondary(26));
+            MakeButton(hud, "PauseButton", Centre(258.f, 0.f, 88.f, 88.f), "暂停", Secondary(26));
         Bind(pause, pause.gameObject().Add<ButtonMenu>(), &ButtonMenu::OnPushButtonClick);
 
         // The task tip covers the HUD for a moment; it takes no touches, so the pause button
         // beneath it still works.
-        GameObject& tipMenu = Node(hud, "TaskTipMenu", Centre(0.f, 0.f, 620.f, 92.f));
-        GameObject& toast = Node(tipMenu, "TaskTipText", Centre(0.f, 0.f, 600.f, 90.f));
+        GameObject& tipMenu = Node(hud, "TaskTipMenu", Centre(0.f, 0.f, 620.f, 88.f));
+        GameObject& toast = Node(tipMenu, "TaskTipText", Centre(0.f, 0.f, 600.f, 86.f));
         const engine::AnimationClipPtr clip = TaskTipClip();
         toast.Add<engine::AnimationPlayer>().clips = {clip};
         toast.transform().animAlpha = 0.f;  // nothing shows until the first tip
-        GameObject& frame = Node(toast, "Frame", Centre(0.f, 0.f, 600.f, 90.f));
+        GameObject& frame = Node(toast, "Frame", Centre(0.f, 0.f, 600.f, 86.f));
         AddRounded(frame, pal::kAmberDark, 18.f);
-        GameObject& face = Node(toast, "Face", Centre(0.f, 0.f, 592.f, 82.f));
+        GameObject& face = Node(toast, "Face", Centre(0.f, 0.f, 592.f, 78.f));
         AddRounded(face, pal::kGold, 15.f);
         Label(toast, "Title", Centre(0.f, 24.f, 560.f, 26.f), "成就达成", 20, pal::kInkSoft,
               TextAlign::Center, true);
@@ -463,9 +475,10 @@ void BuildSoilMenu(World& world, GameObject& canvas, const Pictures& pics, Built
 void BuildMask(World& world, GameObject& canvas, Built& b) {
     BuildPanel(world, canvas, "PanelMask", [&](GameObject& root) {
         b.mask = &root.Add<PanelMask>();
-        // Over the board only: the HUD and the skill bar stay usable.
+        // Over the board only: the HUD and the skill bar stay usable. It takes the touches on
+        // the board it covers.
         GameObject& dim = Node(root, "Dim", Centre(0.f, 3.f, kWidth, 760.f));
-        AddImage(dim, engine::Color::FromBytes(6, 12, 8, 128));
+        AddImage(dim, engine::Color::FromBytes(6, 12, 8, 128), /*takesTouches=*/true);
         GameObject& card =
             Card(root, "Card", Centre(0.f, 0.f, 540.f, 190.f), pal::kParchment, pal::kWood);
         Label(card, "Message", Centre(0.f, 30.f, 500.f, 80.f), "没有可以合成的方块了，请使用技能",
@@ -757,7 +770,8 @@ void BuildEquip(World& world, GameObject& canvas, Built& b) {
         Label(caption, "Text", Centre(0.f, 10.f, 530.f, 40.f), "装备皮肤（2级起）", 24, pal::kInk,
               TextAlign::Left, true);
         Label(caption, "Hint", Centre(0.f, -28.f, 530.f, 34.f),
-              "点选一个皮肤，棋盘上该等级的装备随之改变", 20, pal::kInkSoft, TextAlign::Left);
+              "点选一个皮肤，下一局起棋盘上该等级的装备随之改变", 20, pal::kInkSoft,
+              TextAlign::Left);
         Attach(rowLayout, MakePager(root, -425.f));
         otherMenu.otherEquipParent = engine::LinkTo(&rows);
         otherMenu.otherEquipPrefab = LevelRowTemplate();

@@ -1,7 +1,8 @@
 // The screens of the game scene, laid out under the canvas in reference pixels (640 x 1136;
 // the canvas scaler matches the width or the height as the camera fit decides). Every panel
-// is 640 x 1136 and centred, so the HUD sits right above the board and the skill bar right
-// under it on any screen shape; full-screen backdrops are larger than any screen.
+// is 640 x 1136 and centred, so the skill bar sits right under the board on any screen shape;
+// the HUD's placement keeps it right above the board and out of the top banner's area (see
+// hud_placement.h). Full-screen backdrops are larger than any screen.
 //
 // Object paths (stable; the automation runner presses controls by these):
 //

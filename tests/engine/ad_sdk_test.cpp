@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,53 @@ TEST_F(AdSdkTest, TheDriverStepsTheSdkOncePerFrameAndSurvivesSceneLoads) {
     loop.RunFrames(1);
     EXPECT_FALSE(driver.IsAnimating());
     EXPECT_EQ(sdk().VisibleAds().size(), 1u);
+}
+
+// Where a standard banner shows: 320 x 50 dp at the screen's density (a phone's width is 360 dp;
+// a screen wider than 9:16 counts the 9:16 column of its height), centred along its edge.
+struct BannerCase {
+    int width, height;
+    AdPosition position;
+    ScreenRect area;  // pixels, origin bottom-left
+};
+
+void PrintTo(const BannerCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << (c.position == AdPosition::Top ? " top" : " bottom");
+}
+
+class BannerAreas : public testing::TestWithParam<BannerCase> {};
+
+TEST_P(BannerAreas, StandardBannerAtTheScreensDensity) {
+    const BannerCase& c = GetParam();
+    const ScreenRect r = BannerArea(AdSize::Banner(), c.position, c.width, c.height);
+    EXPECT_EQ(r.x, c.area.x);
+    EXPECT_EQ(r.y, c.area.y);
+    EXPECT_EQ(r.width, c.area.width);
+    EXPECT_EQ(r.height, c.area.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BannerAreas,
+    testing::Values(BannerCase{1080, 1920, AdPosition::Top, {60, 1770, 960, 150}},
+                    BannerCase{1080, 1920, AdPosition::Bottom, {60, 0, 960, 150}},
+                    BannerCase{540, 960, AdPosition::Top, {30, 885, 480, 75}},
+                    BannerCase{1080, 2340, AdPosition::Top, {60, 2190, 960, 150}},
+                    BannerCase{720, 1280, AdPosition::Bottom, {40, 0, 640, 100}},
+                    // Wider than 9:16: the column of the height decides.
+                    BannerCase{768, 1024, AdPosition::Top, {128, 944, 512, 80}},
+                    BannerCase{1280, 720, AdPosition::Top, {460, 664, 360, 56}},
+                    BannerCase{1920, 1080, AdPosition::Bottom, {690, 0, 540, 84}},
+                    BannerCase{0, 0, AdPosition::Top, {0, 0, 0, 0}}),
+    [](const testing::TestParamInfo<BannerCase>& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+               (info.param.position == AdPosition::Top ? "_top" : "_bottom");
+    });
+
+TEST(ScreenDensityTest, APhonesWidthIs360Dp) {
+    EXPECT_FLOAT_EQ(ScreenDensity(1080, 1920), 3.f);
+    EXPECT_FLOAT_EQ(ScreenDensity(540, 960), 1.5f);
+    EXPECT_FLOAT_EQ(ScreenDensity(1440, 3200), 4.f);
+    EXPECT_FLOAT_EQ(ScreenDensity(1280, 720), 1.125f);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/board/game_controller.h"
 #include "game/board/soil_item.h"
 #include "game/player/player_info.h"
+#include "game/ui/ui_mangger.h"
 
 namespace testboard {
 
@@ -52,10 +53,16 @@ class BoardTest : public testing::Test {
         if (!started_) {
             session.StartGame();
             ASSERT_TRUE(session.Settle());
+            // A device's first game shows the guidance over the board, which takes the touches
+            // there; the player closes it.
+            UIMangger::Instance()->HidePanelGuidance();
             started_ = true;
         }
         std::string error;
         ASSERT_TRUE(session.LayOutBoard(rows, error)) << error;
+        // The layout turns every hit box on for a board the player touches; a mask left by an
+        // earlier end-of-move test would take those touches, so it goes too.
+        UIMangger::Instance()->HidePanelMask();
         session.StepFrames(1);  // the old tiles go at the end of the frame
     }
 

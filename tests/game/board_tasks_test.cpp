@@ -51,6 +51,10 @@ class Tasks : public BoardTest {
     const Task& TaskAt(int position) {
         return player().GetAllTaskListData()[static_cast<size_t>(position - 1)];
     }
+    static const TaskInfoCfg& RowAt(int position) {
+        return *ConfigManager::Instance()->GetAllTaskInfoData().at(
+            static_cast<size_t>(position - 1));
+    }
     void TapAndSettle(int x, int y) {
         session.TapCell(x, y);
         ASSERT_TRUE(session.Settle());
@@ -81,20 +85,25 @@ class Tasks : public BoardTest {
     TipLog* log_ = nullptr;
 };
 
-TEST_F(Tasks, ScoreTaskSettlesAtTheFirstRefillEndAtOrAbove500AndNeverAgain) {
+TEST_F(Tasks, ScoreTaskSettlesAtTheFirstRefillEndAtOrAboveItsTargetAndNeverAgain) {
+    // The first score task, the lowest target.
+    const int32_t target = RowAt(22).TargetScore();
+    const std::string tip = RowAt(22).TaskRewardDescription();
+    ASSERT_EQ(RowAt(22).EquipSkinIcon(), "sprout_bronze");
+    ASSERT_LT(target, RowAt(23).TargetScore());
     Lay(kPair);
-    player().ScoreNumber(480);
+    player().ScoreNumber(target - 20);
     TapAndSettle(0, 0);
-    EXPECT_EQ(player().ScoreNumber(), 490);
+    EXPECT_EQ(player().ScoreNumber(), target - 10);
     EXPECT_FALSE(TaskAt(22).isAchieveTansk);
 
     Lay(kPair);
     session.TapCell(0, 0);
     session.StepFrames(3);
-    ASSERT_EQ(player().ScoreNumber(), 500);
+    ASSERT_EQ(player().ScoreNumber(), target);
     EXPECT_TRUE(Tips().empty()) << "the check waits for the end of the refill";
     ASSERT_TRUE(session.Settle());
-    EXPECT_EQ(Tips(), (std::vector<std::string>{"解锁青铜幼苗"}));
+    EXPECT_EQ(Tips(), (std::vector<std::string>{tip}));
     EXPECT_TRUE(TaskAt(22).isAchieveTansk);
     EXPECT_TRUE(TaskAt(22).isOK);
     // The reward unlocks the bronze skin of level 2 without selecting it.
@@ -107,23 +116,25 @@ TEST_F(Tasks, ScoreTaskSettlesAtTheFirstRefillEndAtOrAbove500AndNeverAgain) {
 
     MergeAPair();
     MergeAPair();
-    EXPECT_EQ(TipCount("解锁青铜幼苗"), 1u);
+    EXPECT_EQ(TipCount(tip), 1u);
     EXPECT_EQ(Tips().size(), 1u);
 }
 
 struct StepCase {
     const char* name;
-    int stepsBefore;
-    bool byHammer;  // the refill comes from a hammer, which counts no step
+    int stepsBefore;  // from the first step task's count
+    bool byHammer;    // the refill comes from a hammer, which counts no step
     bool fires;
 };
 
 class StepTask : public Tasks, public testing::WithParamInterface<StepCase> {};
 
-TEST_P(StepTask, FiresOnlyWhenTheStepsAreExactlyTenAtARefillEnd) {
+TEST_P(StepTask, FiresOnlyWhenTheStepsAreExactlyItsCountAtARefillEnd) {
     const StepCase& c = GetParam();
+    const int32_t count = RowAt(31).ClearNum();
+    ASSERT_LT(count + 1, RowAt(32).ClearNum());
     Lay(kPair);
-    player().StepNumber(c.stepsBefore);
+    player().StepNumber(count + c.stepsBefore);
     if (c.byHammer) {
         testskills::EnterSkill(1);
         testskills::Touch(session, 4, 5);
@@ -132,32 +143,38 @@ TEST_P(StepTask, FiresOnlyWhenTheStepsAreExactlyTenAtARefillEnd) {
     } else {
         TapAndSettle(0, 0);
     }
-    EXPECT_EQ(TipCount("解锁水晶幼苗"), c.fires ? 1u : 0u);
+    EXPECT_EQ(TipCount(RowAt(31).TaskRewardDescription()), c.fires ? 1u : 0u);
     EXPECT_EQ(TaskAt(31).isOK, c.fires);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StepTask,
-                         testing::Values(StepCase{"tap_to_9", 8, false, false},
-                                         StepCase{"tap_to_10", 9, false, true},
-                                         StepCase{"tap_to_11", 10, false, false},
-                                         StepCase{"hammer_at_10", 10, true, true},
-                                         StepCase{"hammer_at_11", 11, true, false}),
+                         testing::Values(StepCase{"tap_to_one_short", -2, false, false},
+                                         StepCase{"tap_to_it", -1, false, true},
+                                         StepCase{"tap_past_it", 0, false, false},
+                                         StepCase{"hammer_at_it", 0, true, true},
+                                         StepCase{"hammer_one_past", 1, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tasks, TwoLevelCountTasksMetTogetherFireOneRefillApart) {
-    // Exactly four tiles of level 3 (task 11) and four of level 4 (task 12).
-    const std::vector<std::string> rows{"b1 b1 l3 d3 l3", "d3 l4 d4 l4 d4", "l1 d1 l1 d1 l1",
+    // Exactly four tiles of level 4 (task 11) and six of level 6 (task 12).
+    ASSERT_EQ(RowAt(11).CompoundEquipLevel(), 4);
+    ASSERT_EQ(RowAt(11).CompoundEquipNumber(), 4);
+    ASSERT_EQ(RowAt(12).CompoundEquipLevel(), 6);
+    ASSERT_EQ(RowAt(12).CompoundEquipNumber(), 6);
+    const std::string hammer = RowAt(11).TaskRewardDescription();
+    const std::string colour = RowAt(12).TaskRewardDescription();
+    const std::vector<std::string> rows{"b1 b1 l4 d4 l4", "d4 l6 d6 l6 d6", "l6 d6 l1 d1 l1",
                                         "d1 l1 d1 l1 d1", "l1 d1 l1 d1 l1", "d1 l1 d1 l1 d1"};
     Lay(rows);
     TapAndSettle(0, 0);
-    EXPECT_EQ(Tips(), (std::vector<std::string>{"锤子技能+1"}));
+    EXPECT_EQ(Tips(), (std::vector<std::string>{hammer}));
     EXPECT_TRUE(TaskAt(11).isOK);
     EXPECT_FALSE(TaskAt(12).isAchieveTansk);
     EXPECT_EQ(Stored<PlayerList>().data[0].hammerNumber, 3);
 
     Lay(rows);
     TapAndSettle(0, 0);
-    EXPECT_EQ(Tips(), (std::vector<std::string>{"锤子技能+1", "变色技能+1"}));
+    EXPECT_EQ(Tips(), (std::vector<std::string>{hammer, colour}));
     EXPECT_TRUE(TaskAt(12).isOK);
     EXPECT_EQ(Stored<PlayerList>().data[0].colorNumber, 3);
 
@@ -173,7 +190,7 @@ TEST_F(Tasks, TwoLevelCountTasksMetTogetherFireOneRefillApart) {
 
 struct GroupCase {
     const char* name;
-    std::string row0;
+    std::vector<std::string> rows;  // a yellow group holding (1, 0)
     std::vector<std::string> tips;
     std::string chick;  // the level-one picture added, or empty
 };
@@ -182,7 +199,7 @@ class GroupSizeTask : public Tasks, public testing::WithParamInterface<GroupCase
 
 TEST_P(GroupSizeTask, FiresInTheFrameOfTheTapForAnExactSize) {
     const GroupCase& c = GetParam();
-    Lay(WithRow0(c.row0));
+    Lay(c.rows);
     const std::string iconsBefore = player().GetOneEquipByEquipID(2001)->equipIcon;
     session.TapCell(1, 0);
     session.StepFrames(1);
@@ -193,11 +210,25 @@ TEST_P(GroupSizeTask, FiresInTheFrameOfTheTapForAnExactSize) {
     EXPECT_EQ(icons, c.chick.empty() ? iconsBefore : iconsBefore + "&" + c.chick);
 }
 
+// The shipped group tasks begin with six tiles (the red chick) and nine (the blue one).
+std::vector<std::string> WithRows01(const std::string& row0, const std::string& row1) {
+    auto rows = WithRow0(row0);
+    rows[1] = row1;
+    return rows;
+}
 INSTANTIATE_TEST_SUITE_P(
     Cases, GroupSizeTask,
-    testing::Values(GroupCase{"three", "y1 y1 y1 d1 l1", {}, ""},
-                    GroupCase{"four", "y1 y1 y1 y1 l1", {"解锁红色小鸡"}, "chick_red"},
-                    GroupCase{"five", "y1 y1 y1 y1 y1", {"解锁蓝色小鸡"}, "chick_blue"}),
+    testing::Values(GroupCase{"three", WithRow0("y1 y1 y1 d1 l1"), {}, ""},
+                    GroupCase{"five", WithRow0("y1 y1 y1 y1 y1"), {}, ""},
+                    GroupCase{"six",
+                              WithRows01("y1 y1 y1 y1 y1", "y1 l1 d1 l1 d1"),
+                              {"解锁红色小鸡（下局生效）"},
+                              "chick_red"},
+                    GroupCase{"seven", WithRows01("y1 y1 y1 y1 y1", "y1 y1 d1 l1 d1"), {}, ""},
+                    GroupCase{"nine",
+                              WithRows01("y1 y1 y1 y1 y1", "y1 y1 y1 y1 d1"),
+                              {"解锁蓝色小鸡（下局生效）"},
+                              "chick_blue"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tasks, CompletionTaskSettlesOnceAfterAllOthers) {
@@ -228,18 +259,24 @@ TEST_F(Tasks, CompletionTaskSettlesOnceAfterAllOthers) {
 TEST_F(Tasks, WhiteTilesRaiseTheCapForTheNextGameAndSelectThatLevelsPicture) {
     const auto whitePair = WithRow0("y5 y5 l1 d1 l1");  // indices 4 + 4 + 1 = 9: white
     struct Made {
+        int32_t whites;  // the white tiles the task asks for in one game
         std::string tip;
         int32_t capIndex;
         int32_t equipID;
         const char* picture;
-    } made[] = {{"装备上限提升至12级", 11, 2012, "plough_gold"},
-                {"装备上限提升至13级", 12, 2013, "cart_gold"}};
-    for (size_t n = 0; n < 2; ++n) {
+    } made[] = {
+        {RowAt(1).CompoundEquipNumber(), "装备上限提升至12级（下局生效）", 11, 2012, "plough_gold"},
+        {RowAt(2).CompoundEquipNumber(), "装备上限提升至13级（下局生效）", 12, 2013, "cart_gold"}};
+    ASSERT_EQ(made[0].whites, 1);
+    ASSERT_GT(made[1].whites, made[0].whites);
+    for (int32_t whites = 1; whites <= made[1].whites; ++whites) {
         Lay(whitePair);
         TapAndSettle(0, 0);
         ASSERT_EQ(At(0, 0)->type, SoilType::WRITE);
-        EXPECT_EQ(board().WhiteSoilNumber(), static_cast<int32_t>(n + 1));
-        EXPECT_EQ(Tips().size(), n + 1);
+        EXPECT_EQ(board().WhiteSoilNumber(), whites);
+        const size_t n = whites == made[1].whites ? 1 : 0;  // the task met last
+        EXPECT_EQ(Tips().size(), n + 1) << whites << " white tiles";
+        if (whites != made[n].whites) continue;
         EXPECT_EQ(Tips().back(), made[n].tip);
         EXPECT_TRUE(TaskAt(static_cast<int>(n + 1)).isOK);
         EXPECT_EQ(Stored<PlayerList>().data[0].equipMaxLevel, made[n].capIndex);

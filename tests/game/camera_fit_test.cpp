@@ -38,17 +38,16 @@ TEST_P(CameraFit, MatchSizeAndRoot) {
     engine::Log::SetEcho(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CameraFit,
-                         testing::Values(FitCase{1080, 1920, 0.f, 5.12f, false},
-                                         FitCase{1080, 2340, 0.f, 6.24f, true},
-                                         FitCase{1170, 2532, 0.f, 6.2326f, false},
-                                         FitCase{1242, 2688, 0.f, 6.2330f, true},
-                                         FitCase{768, 1024, 1.f, 5.112f, false},
-                                         FitCase{640, 1136, 0.f, 5.112f, false},
-                                         FitCase{1126, 2436, 0.f, 6.2306f, false}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CameraFit,
+    testing::Values(FitCase{1080, 1920, 0.f, 5.12f, false}, FitCase{1080, 2340, 0.f, 6.24f, true},
+                    FitCase{1170, 2532, 0.f, 6.2326f, false},
+                    FitCase{1242, 2688, 0.f, 6.2330f, true}, FitCase{768, 1024, 1.f, 5.112f, false},
+                    FitCase{640, 1136, 0.f, 5.112f, false},
+                    FitCase{1126, 2436, 0.f, 6.2306f, false}),
+    [](const auto& info) {
+        return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+    });
 
 TEST(CameraShake, LastsHalfToSevenTenthsOfASecondWithinATenthAndReturnsToRest) {
     engine::Log::SetEcho(false);
@@ -74,6 +73,46 @@ TEST(CameraShake, LastsHalfToSevenTenthsOfASecondWithinATenthAndReturnsToRest) {
         EXPECT_GE(shakenFrames, 29) << seed;
         EXPECT_LE(shakenFrames, 43) << seed;
         EXPECT_EQ(camera->transform().Position(), rest);
+    }
+    engine::Log::SetEcho(true);
+}
+
+// A window sleeps while nothing moves: the shake must say it moves until the camera is back at
+// rest, or it stops half-way until the next input.
+TEST(CameraShake, KeepsTheWorldMovingUntilTheCameraIsBackAtRest) {
+    engine::Log::SetEcho(false);
+    for (uint64_t seed : {1u, 5u, 9u}) {
+        SessionOptions o;
+        o.seed = seed;
+        GameSession session(o);
+        auto& world = session.world();
+        auto* camera = world.MainCamera();
+        auto* shake = world.Find("Canvas")->Get<CameraAbaptive>();
+        ASSERT_TRUE(shake);
+        // The start screen comes to rest first, as a window's loop would find it.
+        ASSERT_TRUE(session.loop().RunUntil([&] { return !world.AnythingMoving(); }, 600));
+        const engine::Vec3 rest = camera->transform().Position();
+
+        session.loop().Key("G");
+        session.StepFrames(1);  // the frame of the key, which wakes a sleeping window
+        ASSERT_GT(shake->shakeCount, 0.f);
+        // From here on, frames run only while something moves, as in the window.
+        int frames = 0;
+        bool offRest = false;
+        while (world.AnythingMoving() && frames < 600) {
+            offRest |= camera->transform().Position() != rest;
+            EXPECT_TRUE(shake->IsAnimating()) << "frame " << frames;
+            session.StepFrames(1);
+            ++frames;
+        }
+        EXPECT_TRUE(offRest) << seed;
+        EXPECT_EQ(camera->transform().Position(), rest) << seed;
+        EXPECT_EQ(shake->shakeCount, 0.f);
+        EXPECT_FALSE(shake->IsAnimating());
+        EXPECT_FALSE(world.AnythingMoving());
+        // 5 to 7 units at 10 per second of 1/60 s frames, and the frame that puts it back.
+        EXPECT_GE(frames, 29) << seed;
+        EXPECT_LE(frames, 44) << seed;
     }
     engine::Log::SetEcho(true);
 }

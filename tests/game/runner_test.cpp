@@ -511,7 +511,7 @@ TEST_F(RunnerTest, FaultsStopTheScriptWithOneLineNamingTheStep) {
          R"(script: "seed" must be a non-negative integer, not 1.8446744073709552e+19)"},
         {Script(R"({"do": "dump"}, {"do": "jump"})"),
          R"(steps[1] ("jump"): unknown step; the steps are frames, seconds, settle, tap, touch, )"
-         R"(press, key, board, set and dump)"},
+         R"(click, press, key, board, set and dump)"},
         {Script(R"({"n": 3})"), R"(steps[0] (""): a step needs "do" with a text)"},
         {Script(R"({"do": "dump", "pictues": true})"),
          R"(steps[0] ("dump"): unknown member "pictues")"},
@@ -756,8 +756,8 @@ TEST_F(RunnerTest, OneRunnerHoldsTheGameAtATime) {
 
 TEST_F(RunnerTest, HelpListsEveryStepAndField) {
     const std::string& help = RunnerHelp();
-    for (const char* step :
-         {"frames", "seconds", "settle", "tap", "touch", "press", "key", "board", "set", "dump"})
+    for (const char* step : {"frames", "seconds", "settle", "tap", "touch", "click", "press", "key",
+                             "board", "set", "dump"})
         EXPECT_NE(help.find(std::string("\"do\": \"") + step + "\""), std::string::npos) << step;
     for (const auto& f : RunnerSetFields())
         EXPECT_NE(help.find("  " + f.name + "\n"), std::string::npos) << f.name;

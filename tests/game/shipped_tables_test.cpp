@@ -6,6 +6,7 @@
 
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "game/app/scene_settings.h"
 #include "game/config/config_manager.h"
 #include "game/player/const_manager.h"
 
@@ -16,6 +17,19 @@ size_t CodePoints(const std::string& s) {
     for (unsigned char c : s)
         n += (c & 0xC0) != 0x80;
     return n;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool Holds(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
 }
 
 class ShippedTables : public testing::Test {
@@ -166,13 +180,82 @@ TEST_F(ShippedTables, SkinRewardsAreListedLockedAndShownOnTheBoard) {
 }
 
 TEST_F(ShippedTables, TextsFitOneLineOfTheTaskList) {
+    // A rough bound; tests/render/task_texts_test.cpp measures the texts in the font.
     for (const auto& r : rows_) {
         EXPECT_FALSE(r->TaskRequireDescription().empty()) << r->ID();
         EXPECT_FALSE(r->TaskRewardDescription().empty()) << r->ID();
         EXPECT_FALSE(r->TaskIcon().empty()) << r->ID();
         EXPECT_LE(CodePoints(r->TaskRequireDescription()), 14u) << r->TaskRequireDescription();
-        EXPECT_LE(CodePoints(r->TaskRewardDescription()), 14u) << r->TaskRewardDescription();
+        EXPECT_LE(CodePoints(r->TaskRewardDescription()), 16u) << r->TaskRewardDescription();
     }
+}
+
+TEST_F(ShippedTables, RewardsThatWaitForTheNextGameSaySo) {
+    // The level cap and the skill uses are copied from the saves at each game start, and the
+    // board takes its pictures then: every reward shows from the next game. A skin is only
+    // unlocked; the collection chooses it.
+    for (int p = 1; p <= 40; ++p) {
+        const std::string& text = At(p).TaskRewardDescription();
+        const std::string kind = RewardKind(At(p));
+        if (kind == "none")
+            EXPECT_FALSE(Holds(text, "下局")) << text;
+        else if (kind == "skin")
+            EXPECT_TRUE(EndsWith(text, "（选用下局生效）")) << text;
+        else
+            EXPECT_TRUE(EndsWith(text, "（下局生效）")) << text;
+    }
+}
+
+TEST_F(ShippedTables, TextsNameTheThresholdAndWhetherItCountsOneGame) {
+    auto n = [](int32_t v) { return std::to_string(v); };
+    for (int p = 1; p <= 10; ++p) {
+        const auto& r = At(p);
+        EXPECT_TRUE(StartsWith(r.TaskRequireDescription(), "单局")) << r.TaskRequireDescription();
+        EXPECT_TRUE(
+            Holds(r.TaskRequireDescription(), "合成" + n(r.CompoundEquipNumber()) + "个白色"))
+            << r.TaskRequireDescription();
+        EXPECT_TRUE(StartsWith(r.TaskRewardDescription(),
+                               "装备上限提升至" + n(r.UnlockLevelEquip()) + "级"))
+            << r.TaskRewardDescription();
+    }
+    for (int p = 11; p <= 15; ++p) {
+        const auto& r = At(p);
+        EXPECT_TRUE(StartsWith(r.TaskRequireDescription(), "场上恰有"))
+            << r.TaskRequireDescription();
+        EXPECT_TRUE(Holds(r.TaskRequireDescription(), "恰有" + n(r.CompoundEquipNumber()) + "个" +
+                                                          n(r.CompoundEquipLevel()) + "级"))
+            << r.TaskRequireDescription();
+    }
+    for (int p = 16; p <= 21; ++p) {
+        const auto& r = At(p);
+        EXPECT_TRUE(StartsWith(r.TaskRequireDescription(), "一次合成"))
+            << r.TaskRequireDescription();
+        EXPECT_TRUE(Holds(r.TaskRequireDescription(), "合成" + n(r.ContinuousNumber()) + "个方块"))
+            << r.TaskRequireDescription();
+    }
+    for (int p = 22; p <= 30; ++p) {
+        const auto& r = At(p);
+        EXPECT_TRUE(StartsWith(r.TaskRequireDescription(), "单局")) << r.TaskRequireDescription();
+        EXPECT_TRUE(EndsWith(r.TaskRequireDescription(), "达到" + n(r.TargetScore())))
+            << r.TaskRequireDescription();
+    }
+    for (int p = 31; p <= 39; ++p) {
+        const auto& r = At(p);
+        EXPECT_TRUE(StartsWith(r.TaskRequireDescription(), "单局")) << r.TaskRequireDescription();
+        EXPECT_TRUE(Holds(r.TaskRequireDescription(), "第" + n(r.ClearNum()) + "步"))
+            << r.TaskRequireDescription();
+    }
+}
+
+TEST_F(ShippedTables, TileCountsFitTheShippedBoard) {
+    std::vector<std::string> log;
+    const SceneSettings settings = SceneSettings::Read(FF_ASSETS_DIR, log);
+    EXPECT_TRUE(log.empty());
+    const int32_t cells = settings.columns * settings.rows;
+    for (int p = 11; p <= 15; ++p)
+        EXPECT_LE(At(p).CompoundEquipNumber(), cells) << "position " << p;
+    for (int p = 16; p <= 21; ++p)
+        EXPECT_LE(At(p).ContinuousNumber(), cells) << "position " << p;
 }
 
 }  // namespace

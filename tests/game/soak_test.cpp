@@ -18,6 +18,7 @@
 #include "engine/prefs.h"
 #include "game/app/autoplay_policy.h"
 #include "game/player/save_documents.h"
+#include "game/ui/panel_guidance.h"
 #include "game/ui/ui_mangger.h"
 #include "skill_steps.h"
 
@@ -97,6 +98,14 @@ class Soak : public testboard::BoardTest {
         UIMangger::Instance()->ShowPanelPush();
         if (Chance(0.5)) session.TapCell(Pick(0, board().xCol - 1), Pick(0, board().yRow - 1));
         Frames(0, 40);
+        // That tap may have pressed a control of the pause panel; the player closes what it
+        // opened before going on, since an open panel keeps every touch off the board.
+        auto* screens = UIMangger::Instance();
+        screens->HidePanelTask();
+        screens->HidePanelEquip();
+        screens->HidePanelRanking();
+        if (screens->panelGuidance && screens->panelGuidance->gameObject().ActiveSelf())
+            screens->HidePanelGuidance();
         controller->IsStop(false);
         session.world().time().timeScale = 1.f;
         if (allowRestart && Chance(0.3)) {

@@ -68,18 +68,42 @@ class Panels : protected testdata::TempDir, public UiTest {
     std::string SavedOther() { return ReadFile(File(OtherEquipList::kFileName)); }
 };
 
-TEST_F(Panels, LevelOneCellsOpenOnlyForPiecesFromTheFifthOn) {
+TEST_F(Panels, TheStartScreenShowsTheChicksANewPlayerHas) {
+    const auto starting = ConfigManager::Instance()->StartingOneEquipIcons();
+    ASSERT_EQ(starting.size(), 4u);
+    for (size_t i = 0; i < starting.size(); ++i) {
+        auto* chick = Obj("Canvas/PanelStart/Chicks/Chick" + std::to_string(i + 1));
+        ASSERT_TRUE(chick) << i;
+        const auto* image = chick->Get<engine::Image>();
+        ASSERT_TRUE(image && image->sprite) << i;
+        EXPECT_EQ(image->sprite->name, starting[i]);
+    }
+}
+
+TEST_F(Panels, LevelOneCellsOpenForTheStartingPiecesAndThoseUnlockedAfterThem) {
     auto pictures = world().resources().LoadSprites("UIEquip_1");
     ASSERT_GE(pictures.size(), 6u);
-    // The shipped record lists the four starting chicks: every cell keeps its mask.
+    const std::vector<std::string> starting = {"chick_yellow", "chick_brown", "chick_white",
+                                               "chick_black"};
+    auto isStarting = [&](const std::string& name) {
+        return std::find(starting.begin(), starting.end(), name) != starting.end();
+    };
+    // The shipped record lists the four starting chicks: those are owned, the rest masked.
     Tap("Canvas/PanelStart/EquipButton");
     auto cells = Live(kCells);
     ASSERT_EQ(cells.size(), pictures.size());
-    for (auto* cell : cells)
-        EXPECT_TRUE(MaskShown(cell->Get<OneEquipImgPrefab>()->maskImg));
+    for (size_t i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(MaskShown(cells[i]->Get<OneEquipImgPrefab>()->maskImg),
+                  !isStarting(pictures[i]->name))
+            << pictures[i]->name;
 
-    const std::string first = pictures[0]->name, fifth = pictures[1]->name,
-                      sixth = pictures[2]->name;
+    // Pieces from the fifth on open their cells; the first four are the starting pictures, so a
+    // record that names others there opens nothing for them.
+    std::vector<std::string> others;
+    for (const auto& p : pictures)
+        if (!isStarting(p->name)) others.push_back(p->name);
+    ASSERT_GE(others.size(), 3u);
+    const std::string first = others[0], fifth = others[1], sixth = others[2];
     EditSaveAndRelaunch<OneEquipList>([&](OneEquipList& doc) {
         for (auto& e : doc.data)
             if (e.equipID == 2001)
@@ -96,8 +120,9 @@ TEST_F(Panels, LevelOneCellsOpenOnlyForPiecesFromTheFifthOn) {
         EXPECT_EQ(cell->equipImg->transform().RectSize().x,
                   static_cast<float>(pictures[i]->width));  // at its own size
         const std::string& name = pictures[i]->name;
-        // A picture named like the first piece stays masked.
-        EXPECT_EQ(MaskShown(cell->maskImg), name != fifth && name != sixth) << name;
+        // A picture named like the first piece stays masked unless it is a starting one.
+        EXPECT_EQ(MaskShown(cell->maskImg), name != fifth && name != sixth && !isStarting(name))
+            << name;
     }
     // Opening again rebuilds: still one cell per picture.
     Tap("Canvas/PanelEquip/CloseButton");
@@ -247,33 +272,37 @@ TEST_F(Panels, TasksAreMaskedUntilSettledUnderTheirOwnID) {
     EXPECT_TRUE(rows[6]->ActiveSelf());
 }
 
-TEST_F(Panels, AMergeOfFourSettlesItsTaskAndUnlocksItsChick) {
+TEST_F(Panels, AMergeOfSixSettlesItsTaskAndUnlocksItsChick) {
     StartAndCloseGuidance();
-    Lay({"b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "d1 y1 d1 y1 d1",
-         "b1 b1 b1 b1 y1"});
+    // Six brown tiles: the bottom row and the one above its left end.
+    Lay({"b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "b1 y1 d1 y1 d1",
+         "b1 b1 b1 b1 b1"});
     TapCell(1, 5);
     ASSERT_TRUE(session->Settle());
-    std::shared_ptr<TaskInfoCfg> fourTask;
+    std::shared_ptr<TaskInfoCfg> sixTask;
     for (const auto& row : ConfigManager::Instance()->GetAllTaskInfoData())
-        if (row->ContinuousNumber() == 4) fourTask = row;
-    ASSERT_TRUE(fourTask);
+        if (row->ContinuousNumber() == 6) sixTask = row;
+    ASSERT_TRUE(sixTask);
 
     Tap("Canvas/PanelMain/HUD/PauseButton");
     Tap("Canvas/PanelPush/TaskButton");
     bool found = false;
     for (auto* row : Live(kTasks)) {
         const auto* item = row->Get<TaskItem>();
-        if (item->taskID != fourTask->ID()) continue;
+        if (item->taskID != sixTask->ID()) continue;
         found = true;
         EXPECT_FALSE(MaskShown(item->maskImage));
     }
     EXPECT_TRUE(found);
     Tap("Canvas/PanelTask/CloseButton");
     Tap("Canvas/PanelPush/EquipButton");
+    const auto starting = ConfigManager::Instance()->StartingOneEquipIcons();
     for (auto* cell : Live(kCells)) {
         const auto* c = cell->Get<OneEquipImgPrefab>();
-        EXPECT_EQ(MaskShown(c->maskImg), c->equipImg->sprite->name != fourTask->ChickenSkinIcon())
-            << c->equipImg->sprite->name;
+        const std::string& name = c->equipImg->sprite->name;
+        const bool owned = name == sixTask->ChickenSkinIcon() ||
+                           std::find(starting.begin(), starting.end(), name) != starting.end();
+        EXPECT_EQ(MaskShown(c->maskImg), !owned) << name;
     }
 }
 

@@ -65,21 +65,30 @@ TEST_F(Hud, EveryClearedTileFliesToTheTappedTileAndThenGoes) {
         Camera().WorldToScreenPoint(board().arrSoil.At(0, 5)->transform().Position());
     const engine::Vec3 right =
         Camera().WorldToScreenPoint(board().arrSoil.At(2, 5)->transform().Position());
+    // Level-one tiles show one of the unlocked chicks: each image shows its own tile's.
+    auto shown = [&](int x) {
+        return board().arrSoil.At(x, 5)->SoilItemColorCommponent()->equipSprite->sprite;
+    };
+    for (const auto& picture : world().resources().LoadSprites("1"))
+        if (picture != shown(2))
+            board().arrSoil.At(0, 5)->SoilItemColorCommponent()->equipSprite->sprite = picture;
+    const engine::SpritePtr leftPicture = shown(0), rightPicture = shown(2);
+    ASSERT_NE(leftPicture, rightPicture);
     session->TapCell(1, 5);
     session->StepFrames(1);  // the frame of the touch: the tap, the removals, the images
     auto images = Flying();
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(Overlay().GetListSoiImagelItemCount(), 2);
-    const auto& levelOne = world().resources().LoadSprites("1");
     for (SoiImagelItem* item : images) {
         EXPECT_TRUE(item->isMoveTarget);
         EXPECT_TRUE(item->IsAnimating());
         EXPECT_NEAR(engine::Distance(item->tarpos, target), 0.f, 0.01f);
         EXPECT_EQ(item->soilImg->sprite->name, "Brown");
-        EXPECT_EQ(item->equipImg->sprite, levelOne.front());
-        // Each starts on its cleared tile.
+        // Each starts on its cleared tile, showing that tile's picture.
         const engine::Vec3 p = item->transform().Position();
-        EXPECT_LT(std::min(engine::Distance(p, left), engine::Distance(p, right)), 0.01f);
+        const bool fromLeft = engine::Distance(p, left) < 0.01f;
+        EXPECT_TRUE(fromLeft || engine::Distance(p, right) < 0.01f);
+        EXPECT_EQ(item->equipImg->sprite, fromLeft ? leftPicture : rightPicture);
     }
 
     // Each frame brings them closer; they go once within 5 pixels, and leave the list then.
@@ -164,6 +173,17 @@ TEST_F(Hud, AnUpgradeShowsAFloatingLevelLabelThatGoesAtItsEnd) {
     EXPECT_TRUE(LevelLabels().empty());
 }
 
+TEST_F(Hud, ALevelLabelStartsAtTheUpgradingTilesOwnLevel) {
+    StartAndCloseGuidance();
+    Lay({"b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "d1 y1 d1 y1 d1",
+         "b1 b6 b1 l1 y1"});
+    session->TapCell(1, 5);
+    session->StepFrames(1);
+    const auto labels = LevelLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->levelText->text, "LEVEL6");
+}
+
 struct RaiseCase {
     float frameTime;
     float raise;  // canvas units above the tile's point
@@ -238,16 +258,17 @@ TEST_F(Hud, ATaskTipShowsTheRewardAndEachTipPlaysItsOwnSequence) {
     EXPECT_EQ(Obj("Canvas/PanelMain/HUD/TaskTipMenu/TaskTipText")->transform().animAlpha, 0.f);
 }
 
-TEST_F(Hud, AMergeOfFourRaisesItsTaskTip) {
+TEST_F(Hud, AMergeOfSixRaisesItsTaskTip) {
     StartAndCloseGuidance();
-    Lay({"b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "d1 y1 d1 y1 d1",
-         "b1 b1 b1 b1 y1"});
+    // Six brown tiles: the bottom row and the one above its left end.
+    Lay({"b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "b1 l1 b1 l1 b1", "l1 b1 l1 b1 l1", "b1 y1 d1 y1 d1",
+         "b1 b1 b1 b1 b1"});
     TapCell(1, 5);
     ASSERT_TRUE(session->Settle());
     const auto rows = ConfigManager::Instance()->GetAllTaskInfoData();
     std::string reward;
     for (const auto& row : rows)
-        if (row->ContinuousNumber() == 4) reward = row->TaskRewardDescription();
+        if (row->ContinuousNumber() == 6) reward = row->TaskRewardDescription();
     ASSERT_FALSE(reward.empty());
     EXPECT_EQ(TextOf("Canvas/PanelMain/HUD/TaskTipMenu/TaskTipText/Text"), reward);
 }

@@ -1,10 +1,13 @@
 // The screen layout: every documented object path is there, controls are large enough for a
-// finger, and on every listed screen shape the in-game controls stay clear of the board.
+// finger, and on every listed screen shape the in-game controls stay clear of the board and no
+// control or text lies where a banner shows.
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "engine/ads/ad_sdk.h"
 #include "engine/camera.h"
+#include "game/ui/flow_panels.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -80,6 +83,10 @@ struct ScreenCase {
     int width, height;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
+
 class LayoutOnScreen : public UiTest, public testing::WithParamInterface<ScreenCase> {
   protected:
     LayoutOnScreen() : UiTest(Options()) {}
@@ -145,14 +152,123 @@ TEST_P(LayoutOnScreen, InGameControlsStayOnScreenAndClearOfTheBoard) {
         EXPECT_TRUE(ScreenRectOf(*Obj(path)).Inside(w, h)) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, LayoutOnScreen,
-                         testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2340},
-                                         ScreenCase{1170, 2532}, ScreenCase{1242, 2688},
-                                         ScreenCase{720, 1280}, ScreenCase{1440, 3200},
-                                         ScreenCase{768, 1024}, ScreenCase{1600, 2560}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+/// The area of a standard banner at the top or the bottom of this screen.
+Rect BannerOn(int width, int height, engine::ads::AdPosition position) {
+    const engine::ads::ScreenRect b =
+        engine::ads::BannerArea(engine::ads::AdSize::Banner(), position, width, height);
+    return {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.Right()),
+            static_cast<float>(b.Top())};
+}
+
+class BannerClear : public LayoutOnScreen {
+  protected:
+    /// Every control and every text label under a panel, with its path: only those shown, or
+    /// all of them (for panels whose parts take turns on screen).
+    std::vector<std::pair<std::string, Rect>> ControlsAndTexts(const std::string& panel,
+                                                               bool shownOnly) {
+        std::vector<std::pair<std::string, Rect>> found;
+        engine::GameObject* root = Obj(panel);
+        if (!root) {
+            ADD_FAILURE() << "no panel at " << panel;
+            return found;
+        }
+        const auto pathOf = [](const engine::GameObject& o) {
+            std::string path;
+            for (const engine::GameObject* p = &o; p; p = p->Parent())
+                path = p->Name() + (path.empty() ? "" : "/" + path);
+            return path;
+        };
+        std::vector<engine::Selectable*> controls;
+        root->GetAllInChildren(controls);
+        for (engine::Selectable* c : controls)
+            if (!shownOnly || c->gameObject().ActiveInHierarchy())
+                found.emplace_back(pathOf(c->gameObject()), ScreenRectOf(c->gameObject()));
+        std::vector<engine::Text*> texts;
+        root->GetAllInChildren(texts);
+        for (engine::Text* t : texts) {
+            if (shownOnly && !t->gameObject().ActiveInHierarchy()) continue;
+            float l, b, r, top;
+            t->ScreenRect(l, b, r, top);
+            found.emplace_back(pathOf(t->gameObject()), Rect{l, b, r, top});
+        }
+        return found;
+    }
+    /// Checks them against the banner's area; returns the paths checked.
+    std::vector<std::string> ExpectClear(const std::string& panel, bool shownOnly,
+                                         engine::ads::AdPosition position) {
+        const Rect banner = BannerOn(GetParam().width, GetParam().height, position);
+        std::vector<std::string> paths;
+        for (const auto& [path, r] : ControlsAndTexts(panel, shownOnly)) {
+            EXPECT_FALSE(r.Overlaps(banner))
+                << path << " " << r << " lies under the banner at " << banner;
+            paths.push_back(path);
+        }
+        return paths;
+    }
+    static bool Has(const std::vector<std::string>& paths, const std::string& path) {
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    }
+};
+
+TEST_P(BannerClear, NoControlOrNumberLiesUnderTheBanner) {
+    using engine::ads::AdPosition;
+    // The start screen, with its banner at the bottom.
+    const auto start = ExpectClear("Canvas/PanelStart", true, AdPosition::Bottom);
+    EXPECT_TRUE(Has(start, "Canvas/PanelStart/RankingButton"));
+
+    // In the game, with the banner at the top: the HUD with the task pop-up and the pause
+    // button, the skill bar, the skill tip's two parts and the mask.
+    StartAndCloseGuidance();
+    const auto game = ExpectClear("Canvas/PanelMain", false, AdPosition::Top);
+    for (const char* path :
+         {"Canvas/PanelMain/HUD/PauseButton", "Canvas/PanelMain/HUD/StepNumberMenu/Value",
+          "Canvas/PanelMain/HUD/ScoreMenu/Value", "Canvas/PanelMain/HUD/ScoreMenu/Caption",
+          "Canvas/PanelMain/HUD/TaskTipMenu/TaskTipText/Title",
+          "Canvas/PanelMain/HUD/TaskTipMenu/TaskTipText/Text"})
+        EXPECT_TRUE(Has(game, path)) << path << " was not checked";
+    const auto tip = ExpectClear("Canvas/PanelTip", false, AdPosition::Top);
+    EXPECT_TRUE(Has(tip, "Canvas/PanelTip/ButtonTipMenu/TipMenu/TipText"));
+    ExpectClear("Canvas/PanelMask", false, AdPosition::Top);
+
+    // The overlays, under either banner: the task, collection and ranking panels open from
+    // the start screen and from the game.
+    screens().ShowPanelPush();
+    ExpectClear("Canvas/PanelPush", true, AdPosition::Top);
+    screens().HidePanelPush();
+    screens().ShowPanelGuidance();
+    ExpectClear("Canvas/PanelGuidance", false, AdPosition::Top);
+    screens().HidePanelGuidance();
+    screens().panelGameOver.get()->Show();
+    ExpectClear("Canvas/PanelGameOver", true, AdPosition::Top);
+    screens().panelGameOver.get()->Hide();
+    screens().ShowPanelTask();
+    session->StepFrames(1);
+    for (AdPosition position : {AdPosition::Top, AdPosition::Bottom})
+        EXPECT_TRUE(
+            Has(ExpectClear("Canvas/PanelTask", true, position), "Canvas/PanelTask/CloseButton"));
+    screens().HidePanelTask();
+    screens().ShowPanelEquip();
+    session->StepFrames(1);
+    for (AdPosition position : {AdPosition::Top, AdPosition::Bottom})
+        ExpectClear("Canvas/PanelEquip", true, position);
+    screens().HidePanelEquip();
+    screens().ShowPanelRanking();
+    session->StepFrames(1);
+    for (AdPosition position : {AdPosition::Top, AdPosition::Bottom})
+        ExpectClear("Canvas/PanelRanking", true, position);
+}
+
+// The phones, the window's size, a tablet and landscape windows.
+const ScreenCase kScreens[] = {{1080, 1920}, {1080, 2340}, {1170, 2532}, {1242, 2688},
+                               {720, 1280},  {1440, 3200}, {768, 1024},  {1600, 2560},
+                               {540, 960},   {640, 1136},  {1280, 720},  {1920, 1080}};
+
+INSTANTIATE_TEST_SUITE_P(Phones, BannerClear, testing::ValuesIn(kScreens), [](const auto& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+});
+
+INSTANTIATE_TEST_SUITE_P(Phones, LayoutOnScreen, testing::ValuesIn(kScreens), [](const auto& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+});
 
 }  // namespace

@@ -21,6 +21,10 @@ void HeadlessBackend::Tap(Vec2 p) {
     ScheduleTouchDown(NextFrame(), p);
     ScheduleTouchUp(NextFrame() + 1, p);
 }
+void HeadlessBackend::Click(Vec2 p) {
+    ScheduleTouchDown(NextFrame(), p);
+    ScheduleTouchUp(NextFrame(), p);
+}
 void HeadlessBackend::TouchDown(Vec2 p) {
     ScheduleTouchDown(NextFrame(), p);
 }

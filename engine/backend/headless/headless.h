@@ -23,6 +23,9 @@ class HeadlessBackend {
 
     /// A touch that begins in the next frame and ends in the one after (a finger's tap).
     void Tap(Vec2 screenPoint);
+    /// A touch that begins and ends in the next frame: a mouse click, a touchpad's tap or a
+    /// quick tap on a phone, whose press and release a window hands to one frame.
+    void Click(Vec2 screenPoint);
     /// Only the beginning of a touch, in the next frame.
     void TouchDown(Vec2 screenPoint);
     void TouchUp(Vec2 screenPoint);

@@ -13,10 +13,11 @@ using ads::AdSdk;
 using ads::VisibleAd;
 using ads::VisibleAdKind;
 
+// Where the banner shows (the engine's definition, which the screens keep clear), in SDL's
+// top-left coordinates.
 SDL_Rect BannerRect(const VisibleAd& ad, int w, int h) {
-    // The standard 320x50 banner scaled to the screen width, at most a tenth of the height.
-    const int height = std::min(h / 10, w * ad.size.height / std::max(ad.size.width, 1));
-    return {0, ad.position == ads::AdPosition::Top ? 0 : h - height, w, height};
+    const ads::ScreenRect r = ads::BannerArea(ad.size, ad.position, w, h);
+    return {r.x, h - r.Top(), r.width, r.height};
 }
 
 SDL_Rect CloseRect(int w, int h) {
@@ -38,7 +39,7 @@ void DrawAdPlaceholders(FrameRenderer& frames, World& world) {
             const SDL_Rect r = BannerRect(ad, w, h);
             frames.FillRect(r, {245, 245, 245, 235});
             frames.OutlineRect(r, {120, 120, 120, 255});
-            frames.DrawText("广告  ·  测试横幅（" + ad.adUnitId + "）", text * 3 / 4, r,
+            frames.DrawText("广告 · 测试横幅\n" + ad.adUnitId, std::max(8, r.h / 4), r,
                             {90, 90, 90, 255});
             continue;
         }

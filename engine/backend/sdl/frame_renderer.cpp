@@ -11,6 +11,7 @@
 #include "engine/animation.h"
 #include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/text_layout.h"
 #include "engine/ui.h"
 
 namespace engine::sdl {
@@ -223,9 +224,21 @@ TTF_Font* FrameRenderer::Font(int pixelSize) {
     return font;
 }
 
+std::vector<std::string> FrameRenderer::TextLines(const std::string& text, int pixelSize, bool bold,
+                                                  int wrapWidth) {
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return {};
+    TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    return BreakLines(text, static_cast<float>(wrapWidth), [font](std::string_view piece) {
+        const std::string s(piece);
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.f;
+    });
+}
+
 SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, bool bold,
-                                        int wrapWidth, int& w, int& h) {
-    const TextKey key{text, pixelSize, bold, wrapWidth};
+                                        int wrapWidth, int align, int& w, int& h) {
+    const TextKey key{text, pixelSize, bold, wrapWidth, align};
     if (auto it = texts_.find(key); it != texts_.end()) {
         w = it->second.w;
         h = it->second.h;
@@ -233,10 +246,38 @@ SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, 
     }
     TTF_Font* font = Font(pixelSize);
     if (!font || text.empty()) return nullptr;
-    TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    // The lines the engine's rule gives (the same on every back end), each drawn on its own and
+    // placed as the label aligns.
+    const std::vector<std::string> lines = TextLines(text, pixelSize, bold, wrapWidth);
+    if (lines.empty()) return nullptr;
+    std::vector<SDL_Surface*> drawn;
+    int width = 0;
+    for (const std::string& line : lines) {
+        SDL_Surface* s = line.empty() ? nullptr
+                                      : TTF_RenderUTF8_Blended(font, line.c_str(),
+                                                               SDL_Color{255, 255, 255, 255});
+        if (s) width = std::max(width, s->w);
+        drawn.push_back(s);
+    }
+    const int skip = TTF_FontLineSkip(font);
+    const int height = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(font);
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                       static_cast<Uint32>(std::max(wrapWidth, 0)));
+        width > 0 && height > 0
+            ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
+            : nullptr;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SDL_Surface* s = drawn[i];
+        if (!s) continue;
+        if (surface) {
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // lines never overlap: copy
+            SDL_Rect dst{align == 0   ? 0
+                         : align == 2 ? width - s->w
+                                      : (width - s->w) / 2,
+                         static_cast<int>(i) * skip, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, surface, &dst);
+        }
+        SDL_FreeSurface(s);
+    }
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     w = surface->w;
@@ -259,7 +300,7 @@ SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, 
 void FrameRenderer::DrawText(const std::string& text, int pixelSize, SDL_Rect rect, SDL_Color color,
                              int align) {
     int w = 0, h = 0;
-    SDL_Texture* texture = TextTexture(text, pixelSize, false, rect.w, w, h);
+    SDL_Texture* texture = TextTexture(text, pixelSize, false, rect.w, align, w, h);
     if (!texture || color.a == 0) return;
     const int x = align == 0   ? rect.x
                   : align == 2 ? rect.x + rect.w - w
@@ -528,7 +569,8 @@ void FrameRenderer::CollectCanvas(World& world, GameObject& object, float parent
                 1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale)));
             int w = 0, h = 0;
             SDL_Texture* texture =
-                TextTexture(text->text, pixelSize, text->bold, static_cast<int>(dst.w), w, h);
+                TextTexture(text->text, pixelSize, text->bold, static_cast<int>(dst.w),
+                            static_cast<int>(text->align), w, h);
             if (!texture) continue;
             const float x = text->align == TextAlign::Left ? dst.x
                             : text->align == TextAlign::Right

@@ -58,6 +58,10 @@ class FrameRenderer {
     void DrawText(const std::string& text, int pixelSize, SDL_Rect rect, SDL_Color color,
                   int align = 1);
     bool HasFont() const { return !fontPath_.empty(); }
+    /// The lines a text is drawn in, in a box wrapWidth pixels wide: the engine's line breaking
+    /// (engine/text_layout.h) measured in the font; explicit newlines stay. Empty without a font.
+    std::vector<std::string> TextLines(const std::string& text, int pixelSize, bool bold,
+                                       int wrapWidth);
 
   private:
     // One drawing call with everything that decides its pixels: equal calls draw equal pixels.
@@ -84,8 +88,10 @@ class FrameRenderer {
     // A sprite (or a flat rectangle for a sprite without pixels) in a screen rectangle.
     void AddSprite(const SpritePtr& sprite, SDL_FRect dst, Color color, float alpha);
     void AddCopy(SDL_Texture* texture, SDL_FRect dst, SDL_Color color);
+    // A text's picture: its lines (TextLines) one under the other, aligned 0 left, 1 centre,
+    // 2 right within the widest.
     SDL_Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapWidth,
-                             int& w, int& h);
+                             int align, int& w, int& h);
     TTF_Font* Font(int pixelSize);
     void CollectWorld(World& world);
     void CollectCanvas(World& world, GameObject& object, float alpha);
@@ -105,7 +111,7 @@ class FrameRenderer {
         SDL_Texture* texture;
         int w, h;
     };
-    using TextKey = std::tuple<std::string, int, bool, int>;
+    using TextKey = std::tuple<std::string, int, bool, int, int>;
     std::map<TextKey, TextEntry> texts_;
     std::list<TextKey> textOrder_;  // oldest first, for a bounded cache
     std::map<const Sprite*, std::pair<std::weak_ptr<const Sprite>, SDL_Texture*>> textures_;

@@ -273,7 +273,11 @@ bool RenderToPng(World& world, const std::string& path, const FrameRenderer::Ove
     bool ok = false;
     {
         FrameRenderer frames(renderer);
-        if (overlay) frames.SetOverlay(overlay);
+        // The picture shows what the window shows, ad placeholders included.
+        frames.SetOverlay([&overlay](FrameRenderer& f, World& w) {
+            if (overlay) overlay(f, w);
+            DrawAdPlaceholders(f, w);
+        });
         frames.Draw(world);
         SDL_RenderPresent(renderer);
         ok = IMG_SavePNG(surface, path.c_str()) == 0;

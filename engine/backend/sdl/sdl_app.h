@@ -51,7 +51,7 @@ class SdlApp {
 };
 
 /// Draws the world's current frame into a picture of the world's screen size, without a
-/// display, and writes it as a PNG file.
+/// display, and writes it as a PNG file; the ads on screen show as in the window.
 bool RenderToPng(World& world, const std::string& path, const FrameRenderer::Overlay& overlay = {});
 
 }  // namespace engine::sdl
