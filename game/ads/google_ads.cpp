@@ -1,10 +1,10 @@
 #include "game/ads/google_ads.h"
 
-#include <charconv>
 #include <string_view>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "game/ads/ad_tool.h"
 #include "game/ads/load_json_file.h"
 
@@ -63,13 +63,6 @@ std::string WithKey(std::string_view line, const std::string& key) {
     std::string out(line);
     if (const size_t at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, key);
     return out;
-}
-
-// The shortest text that reads back as the same double: 10 -> "10", 2.5 -> "2.5".
-std::string DoubleText(double value) {
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
 }
 
 std::string BadEntryLine(const std::string& member, size_t index) {
@@ -415,7 +408,7 @@ void GoogleRewardedInterstitial::OnLoadCompleted(std::unique_ptr<sdk::RewardedIn
 }
 
 void GoogleRewardedInterstitial::OnReward(const sdk::Reward& reward) {
-    Log::Write("激励数量：" + DoubleText(reward.amount));
+    Log::Write("激励数量：" + engine::DoubleText(reward.amount));
     isCurrentAdEnd = true;
 }
 

@@ -1,12 +1,12 @@
 #include "game/app/scene_settings.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
 #include "engine/files.h"
 #include "engine/json_depth.h"
 #include "engine/log.h"
+#include "engine/number_text.h"
 
 namespace {
 
@@ -29,15 +29,8 @@ std::string Quoted(const Json& v) {
     return s.substr(0, cut) + "...";
 }
 
-// The shortest decimal that reads back as the float (0.1f prints 0.1).
-std::string FloatText(float v) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
-}
-
 std::string PointText(const engine::Vec3& p) {
-    return "[" + FloatText(p.x) + ", " + FloatText(p.y) + "]";
+    return "[" + engine::FloatText(p.x) + ", " + engine::FloatText(p.y) + "]";
 }
 
 // What the camera fit shows on every screen shape: half of 5.76 across, half of 10.224 up.
@@ -70,13 +63,13 @@ const Setting kSettings[] = {
 };
 
 std::string RangeText(double v) {
-    return FloatText(static_cast<float>(v));
+    return engine::FloatText(static_cast<float>(v));
 }
 
 // The value the setting holds now, as the file writes it.
 std::string Current(const Setting& s, const SceneSettings& from) {
     if (s.whole) return std::to_string(from.*s.whole);
-    if (s.number) return FloatText(from.*s.number);
+    if (s.number) return engine::FloatText(from.*s.number);
     return PointText(from.*s.point);
 }
 

@@ -37,6 +37,7 @@
 
 #include "engine/link.h"
 #include "engine/math.h"
+#include "engine/number_text.h"
 #include "engine/object.h"
 
 struct EventObserver {
@@ -72,12 +73,16 @@ void AppendNumber(std::string& out, T v) {
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(v)) {
             out += "null";
-            return;
+        } else if constexpr (std::is_same_v<T, float>) {
+            engine::AppendFloatText(out, v);  // shortest form: deterministic everywhere
+        } else {
+            engine::AppendDoubleText(out, static_cast<double>(v));
         }
+    } else {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
     }
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest form: deterministic
-    out.append(buf, r.ptr);
 }
 
 template <class T>

@@ -73,6 +73,9 @@ TEST_F(PrefsTest, TheWorldKeepsItsPreferencesInItsWritableFolder) {
 }
 
 TEST_F(PrefsTest, CrashBetweenWritingAndRenamingLeavesTheOldFileReadable) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
+#endif
     Preferences(folder).SetInt("best", 10);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);

@@ -43,6 +43,9 @@ Doc ReadValid(const std::string& path) {
 }
 
 TEST(SaveCrash, KilledWhileSavingLeavesOldOrNewDocumentEveryTime) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
+#endif
     TempDir dir;
     { DataWorld first(dir.Path()); }
     std::mt19937 rng(12345);
@@ -58,7 +61,8 @@ TEST(SaveCrash, KilledWhileSavingLeavesOldOrNewDocumentEveryTime) {
         // Ready, then a random number of complete rounds, then a random moment inside the next.
         const int rounds = 1 + static_cast<int>(rng() % 3);
         char byte = 0;
-        for (int r = 0; r < rounds + 1; ++r) ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        for (int r = 0; r < rounds + 1; ++r)
+            ASSERT_EQ(read(ready[0], &byte, 1), 1);
         usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(child, SIGKILL);
         int status = 0;

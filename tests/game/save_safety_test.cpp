@@ -254,6 +254,9 @@ struct KillCase {
 class SettlementKill : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(SettlementKill, NeverLeavesASettledTaskWithoutItsRewardOrARewardTwice) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
+#endif
     int points = 0;
     for (int n = 1;; ++n) {
         TempDir dir;
