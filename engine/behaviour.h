@@ -26,6 +26,9 @@ class Behaviour : public Component {
     virtual void OnDisable() {}
     /// When the application quits.
     virtual void OnApplicationQuit() {}
+    /// When the application goes to the background or out of sight (paused true: a phone may
+    /// close it from there without asking) and when it comes back (false).
+    virtual void OnApplicationPause(bool /*paused*/) {}
     /// Whether the behaviour is moving something each frame (so a window must keep drawing).
     virtual bool IsAnimating() const { return false; }
 

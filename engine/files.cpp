@@ -4,11 +4,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -191,9 +197,127 @@ Aside CopyAside(const std::string& path) {
     return a;
 }
 
+// ---- BackgroundWriter ----
+
+namespace {
+BackgroundWriter::Hook g_beforeBackgroundWrite;
+}
+
+struct BackgroundWriter::State {
+    struct Request {
+        std::string path;
+        std::optional<std::string> bytes;  // none: remove the file
+    };
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::deque<Request> queue;
+    bool working = false;  // a request taken from the queue is being done
+    bool stop = false;
+    std::vector<std::string> errors;
+    std::thread thread;
+    bool threaded = false;
+
+    void Do(const Request& r) {
+        if (g_beforeBackgroundWrite) g_beforeBackgroundWrite(r.path, r.bytes ? &*r.bytes : nullptr);
+        std::optional<std::string> error;
+        if (r.bytes) {
+            error = TryWriteFileAtomically(r.path, *r.bytes);
+        } else {
+            std::error_code ec;
+            fs::remove(r.path, ec);
+            if (ec) error = "cannot remove " + r.path + ": " + ec.message();
+        }
+        if (!error) return;
+        std::lock_guard lock(mutex);
+        errors.push_back(std::move(*error));
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || !queue.empty(); });
+            if (queue.empty()) return;  // stopping, and nothing is left
+            Request r = std::move(queue.front());
+            queue.pop_front();
+            working = true;
+            lock.unlock();
+            Do(r);
+            lock.lock();
+            working = false;
+            done.notify_all();
+        }
+    }
+
+    void Ask(Request r) {
+        if (!threaded) {
+            Do(r);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            // What waits for this path is superseded: the newest request decides the file.
+            std::erase_if(queue, [&](const Request& q) { return q.path == r.path; });
+            queue.push_back(std::move(r));
+        }
+        wake.notify_one();
+    }
+};
+
+BackgroundWriter::BackgroundWriter() : state_(std::make_unique<State>()) {
+    try {
+        state_->thread = std::thread([s = state_.get()] { s->Run(); });
+        state_->threaded = true;
+    } catch (const std::system_error&) {
+        state_->threaded = false;  // a platform without threads: every request at once
+    }
+}
+
+BackgroundWriter::~BackgroundWriter() {
+    if (!state_->threaded) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stop = true;
+    }
+    state_->wake.notify_one();
+    state_->thread.join();
+}
+
+void BackgroundWriter::Write(const std::string& path, std::string bytes) {
+    state_->Ask({path, std::move(bytes)});
+}
+
+void BackgroundWriter::Remove(const std::string& path) {
+    state_->Ask({path, std::nullopt});
+}
+
+void BackgroundWriter::Flush() {
+    if (!state_->threaded) return;
+    std::unique_lock lock(state_->mutex);
+    state_->done.wait(lock, [&] { return state_->queue.empty() && !state_->working; });
+}
+
+std::vector<std::string> BackgroundWriter::TakeErrors() {
+    std::lock_guard lock(state_->mutex);
+    return std::exchange(state_->errors, {});
+}
+
+void BackgroundWriter::SetBeforeWriteHookForTesting(Hook hook) {
+    g_beforeBackgroundWrite = std::move(hook);
+}
+
+// ---- FileSystem ----
+
 FileSystem::FileSystem(std::string writableDir, std::string readOnlyDir)
     : writableDir_(writableDir.empty() ? DefaultWritableDir() : std::move(writableDir)),
       readOnlyDir_(std::move(readOnlyDir)) {}
+
+FileSystem::~FileSystem() = default;
+
+BackgroundWriter& FileSystem::Writer() {
+    if (!writer_) writer_ = std::make_unique<BackgroundWriter>();
+    return *writer_;
+}
 
 std::string FileSystem::DefaultWritableDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)

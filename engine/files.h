@@ -55,6 +55,37 @@ using FileFaultHook = std::function<int(const std::string& path)>;
 void SetReadFaultHookForTesting(FileFaultHook hook);
 void SetWriteFaultHookForTesting(FileFaultHook hook);
 
+/// Atomic writes made on a thread of their own, so that a caller who writes often (a file
+/// kept after every move) does not wait for the disk. Each write is TryWriteFileAtomically, so
+/// a crash still leaves the old or the new file. What is asked for one path is done in order,
+/// and a request waiting for its turn gives way to a newer one for the same path: only the
+/// last text of a file matters. Where no thread can be started, each request is done at once.
+class BackgroundWriter {
+  public:
+    BackgroundWriter();
+    /// Finishes everything asked, then stops.
+    ~BackgroundWriter();
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    void Write(const std::string& path, std::string bytes);
+    /// Removes the file (an absent one is no failure).
+    void Remove(const std::string& path);
+    /// Waits until everything asked so far is done.
+    void Flush();
+    /// The reasons of the requests that failed since the last call, oldest first.
+    std::vector<std::string> TakeErrors();
+
+    /// For the crash test: called on the writer's thread right before each write (with the
+    /// bytes) and each removal (with nullptr).
+    using Hook = std::function<void(const std::string& path, const std::string* bytes)>;
+    static void SetBeforeWriteHookForTesting(Hook hook);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 /// An asynchronous read of a read-only file.
 class AsyncRead {
   public:
@@ -75,6 +106,8 @@ class AsyncRead {
 class FileSystem {
   public:
     FileSystem(std::string writableDir, std::string readOnlyDir);
+    /// Finishes the background writes.
+    ~FileSystem();
 
     /// Folder for the game's own files; created on first use. Defaults to
     /// $XDG_DATA_HOME/fieldforge (or ~/.local/share/fieldforge).
@@ -95,10 +128,18 @@ class FileSystem {
 
     static std::string DefaultWritableDir();
 
+    /// The writer of files written in the background (started on first use).
+    BackgroundWriter& Writer();
+    /// Waits for the background writes asked so far (at quit).
+    void FlushWrites() {
+        if (writer_) writer_->Flush();
+    }
+
   private:
     std::string writableDir_;
     std::string readOnlyDir_;
     std::vector<std::shared_ptr<AsyncRead>> pending_;
+    std::unique_ptr<BackgroundWriter> writer_;
 };
 
 }  // namespace engine

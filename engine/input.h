@@ -44,6 +44,18 @@ class Input {
     void MovePointer(Vec2 p) { pointer_ = p; }
     /// World side: whether the user interface took the touch that began in this frame.
     void MarkTouchBeganOnUi(bool onUi) { beganOnUi_ = onUi; }
+    /// Game side: a touch that begins now at a point of the scene, past the user interface, as
+    /// a key that taps the scene (a keyboard's cell cursor) hands it on. The interface never
+    /// sees it, so no widget is pressed: the caller checks that nothing of the interface
+    /// covers the point (World::UiGraphicAt). Behaviours whose Update runs later in this frame
+    /// read it from TouchBegan() and TouchBeganInScene(); it has no end and moves no pointer.
+    /// False, and nothing changes, when a touch began in this frame already.
+    bool BeginSceneTouch(Vec2 p) {
+        if (began_) return false;
+        began_ = p;
+        beganOnUi_ = false;
+        return true;
+    }
     void PressKey(const std::string& key) { keys_.insert(key); }
     void ClearFrame() {
         began_.reset();

@@ -414,7 +414,7 @@ Selectable* World::SelectableAt(Vec2 p) const {
     return SelectableOf(UiGraphicAt(p));
 }
 
-// ---- quit and idleness ----
+// ---- quit, pause and idleness ----
 
 void World::Quit() {
     if (quitRequested_) return;
@@ -431,7 +431,18 @@ void World::Quit() {
     for (auto& hook : quitHooks_)
         hook();
     prefs_->Flush();
+    files_->FlushWrites();
     Log::Error("application quit: " + std::to_string(told) + " behaviours told");
+}
+
+void World::SetApplicationPaused(bool paused) {
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    const size_t count = behaviours_.Size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_.At(i);
+        if (b && b->HasAwoken() && !b->gameObject().IsDestroyed()) b->OnApplicationPause(paused);
+    }
 }
 
 bool World::AnythingMoving() const {

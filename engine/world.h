@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/random.h"
@@ -108,6 +109,8 @@ class World {
     const Time& time() const { return time_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
+    /// The wall clock's date (records that carry a date); fixed in reproducible runs.
+    Clock& clock() { return clock_; }
 
     // Screen and camera.
     void SetScreenSize(int width, int height);
@@ -129,6 +132,12 @@ class World {
     bool QuitRequested() const { return quitRequested_; }
     using QuitHook = std::function<void()>;
     void OnQuit(QuitHook hook) { quitHooks_.push_back(std::move(hook)); }
+
+    // Application pause: a back end calls this when the application goes to the background,
+    // loses the focus or is minimised (true) and when it is back (false). Every behaviour's
+    // pause callback runs once per change; a repeated call with the same value does nothing.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return applicationPaused_; }
 
     // What the systems and back ends iterate (entries may be nullptr).
     const Registry<Behaviour>& Behaviours() const { return behaviours_; }
@@ -193,10 +202,12 @@ class World {
     Time time_;
     Input input_;
     Random random_;
+    Clock clock_;
     int screenWidth_;
     int screenHeight_;
     int buildDepth_ = 0;
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;
     bool inStep_ = false;
 
     std::vector<std::shared_ptr<GameObject>> roots_;

@@ -161,6 +161,47 @@ TEST(UiHitTest, TheTopmostGraphicThatTakesTouchesAndItsWidget) {
     EXPECT_EQ(f.world.UiGraphicAt(UiTouch::kBeside), nullptr);
 }
 
+/// Hands a touch to the scene from its Update, as a key that taps a cell does.
+class SceneTapper : public engine::Behaviour {
+  public:
+    std::optional<Vec2> tapAt;
+    bool accepted = false;
+    void Update() override {
+        if (tapAt) accepted = world().input().BeginSceneTouch(*tapAt);
+        tapAt.reset();
+    }
+};
+
+TEST(SceneTouch, ReachesTheSceneAfterItInItsFramePastTheInterface) {
+    UiTouch f;
+    auto& tapper = f.world.CreateObject("Keys").Add<SceneTapper>();
+    auto& later = f.world.CreateObject("LaterBoard").Add<ScenePoll>();
+    f.backend.RunFrames(1);
+    // Over a widget too: the interface never sees it (the caller looks at what covers it).
+    tapper.tapAt = UiTouch::kOnClose;
+    f.backend.RunFrames(1);
+    EXPECT_TRUE(tapper.accepted);
+    ASSERT_EQ(later.seen.size(), 1u);
+    EXPECT_EQ(later.seen[0].began, UiTouch::kOnClose);
+    EXPECT_FALSE(later.seen[0].onUi);
+    EXPECT_EQ(later.seen[0].inScene, std::optional<Vec2>(UiTouch::kOnClose));
+    EXPECT_TRUE(f.poll.seen.empty()) << "an Update that ran before it saw nothing";
+    EXPECT_EQ(f.clicks, 0);
+    EXPECT_EQ(f.world.PressedSelectable(), nullptr);
+    EXPECT_FALSE(f.world.input().PointerHeld());
+    EXPECT_FALSE(f.world.input().TouchEnded());
+    f.backend.RunFrames(1);
+    EXPECT_EQ(later.seen.size(), 1u) << "it belongs to its frame";
+
+    // A touch that began in the frame stays the frame's touch.
+    f.backend.Click(UiTouch::kBeside);
+    tapper.tapAt = UiTouch::kOnBackdrop;
+    f.backend.RunFrames(1);
+    EXPECT_FALSE(tapper.accepted);
+    ASSERT_EQ(later.seen.size(), 2u);
+    EXPECT_EQ(later.seen[1].began, UiTouch::kBeside);
+}
+
 // A click is a press and a release in one frame; a finger's tap spans two.
 TEST(HeadlessClick, PressAndReleaseArriveInTheSameFrame) {
     UiTouch f;

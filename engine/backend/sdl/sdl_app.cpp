@@ -183,16 +183,24 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
             visible_ = false;
+            // The platform may end the application from the background without a word.
+            world.SetApplicationPaused(true);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             visible_ = true;
             dirty_ = true;
             frames_->Invalidate();
+            world.SetApplicationPaused(false);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
                 e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 visible_ = false;
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                world.SetApplicationPaused(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.SetApplicationPaused(false);
             if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED ||
                 e.window.event == SDL_WINDOWEVENT_EXPOSED) {
