@@ -229,10 +229,28 @@ int CountSettledTasks() {
 
 }  // namespace
 
+Played PlayMove(GameSession& session) {
+    int x = 0, y = 0;
+    if (LargestGroup(x, y)) {
+        session.TapCell(x, y);
+        Settle(session);
+        return Played::Tap;
+    }
+    const std::optional<Choice> c = ChooseSkill();
+    if (!c) return Played::Nothing;
+    EnterSkillMode(c->skill);
+    TouchCell(session, c->ax, c->ay);
+    if (c->skill != 1) TouchCell(session, c->bx, c->by);
+    const auto* board = EliminateManager::Instance();
+    const bool picked = board->enteredSoil && (c->skill == 1 || board->pressedSoil);
+    const bool used = picked && ConfirmSkill(session);
+    if (!used) CancelSkill();
+    Settle(session);
+    return used ? Played::Skill : Played::SkillCancelled;
+}
+
 GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves) {
-    GameSummary r;
     auto* controller = GameController::Instance();
-    auto* player = playerInfo::Instance();
     const int settledBefore = CountSettledTasks();
     // The guidance opens at the end of the first cascade on a device that has not seen it.
     const bool guidance = session.world().prefs().GetInt("GuidanceIndex_6", 0) == 0;
@@ -242,28 +260,21 @@ GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves) {
         controller->ResetData();  // the game-over panel's play again
     Settle(session);
     if (guidance && !controller->IsGameOver()) UIMangger::Instance()->HidePanelGuidance();
+    GameSummary r = PlayOn(session, maxMoves);
+    r.tasksSettled = CountSettledTasks() - settledBefore;
+    return r;
+}
 
+GameSummary PlayOn(GameSession& session, int maxMoves) {
+    GameSummary r;
+    auto* controller = GameController::Instance();
+    auto* player = playerInfo::Instance();
+    const int settledBefore = CountSettledTasks();
     while (!controller->IsGameOver() && r.moves < maxMoves) {
-        int x = 0, y = 0;
-        if (LargestGroup(x, y)) {
-            session.TapCell(x, y);
-            Settle(session);
-            ++r.moves;
-            continue;
-        }
-        const std::optional<Choice> c = ChooseSkill();
-        if (!c) break;  // no merge and no usable skill, yet not over: nothing a player can do
-        EnterSkillMode(c->skill);
-        TouchCell(session, c->ax, c->ay);
-        if (c->skill != 1) TouchCell(session, c->bx, c->by);
-        const auto* board = EliminateManager::Instance();
-        const bool picked = board->enteredSoil && (c->skill == 1 || board->pressedSoil);
-        if (picked && ConfirmSkill(session))
-            ++r.skillsUsed;
-        else
-            CancelSkill();
-        Settle(session);
+        const Played played = PlayMove(session);
+        if (played == Played::Nothing) break;  // yet not over: nothing a player can do
         ++r.moves;
+        r.skillsUsed += played == Played::Skill ? 1 : 0;
     }
     r.finished = controller->IsGameOver();
     r.score = player->ScoreNumber();

@@ -43,9 +43,18 @@ void CancelSkill();
 
 // ---- the policy ----
 
+enum class Played { Nothing, Tap, Skill, SkillCancelled };
+/// One move on the settled game in play, then settles: a tap on the largest group, or else the
+/// most promising skill (cancelled when the board does not take its tiles). Nothing when no
+/// merge and no skill is left.
+Played PlayMove(GameSession& session);
+
 /// Plays the game in progress (or starts one) until game over or maxMoves; the session must
 /// be settled. firstStart: start with the start button rather than play again.
 GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves = 5000);
+/// Plays the game on the board (a continued one, say) on until game over or maxMoves, without
+/// starting one; the session must be settled.
+GameSummary PlayOn(GameSession& session, int maxMoves = 5000);
 
 /// Plays games one after another; onGame receives each summary (1-based game number).
 void PlayGames(GameSession& session, int games,

@@ -25,6 +25,7 @@
 #include "game/services/camera_abaptive.h"
 #include "game/services/debug_manager.h"
 #include "game/ui/equip_spri_item.h"
+#include "game/ui/keyboard_play.h"
 #include "game/ui/screens_layout.h"
 #include "game/ui/ui_mangger.h"
 
@@ -184,6 +185,8 @@ void BuildGameScene(engine::World& world, const SceneSettings& s) {
             w.CreateObject("GameController", &root).Add<GameController>();
         }};
     world.Instantiate(managers, nullptr);
+    // Before the board: a key's tap reaches the board's touch poll in the same frame.
+    world.CreateObject("KeyboardPlay").Add<KeyboardPlay>();
 
     engine::Template game{"GameRoot", [&](engine::GameObject& root) {
                               auto& boardObject = root.world().CreateObject("Board", &root);
@@ -253,6 +256,7 @@ GameSession::GameSession(SessionOptions o) {
     config.screenWidth = o.screenWidth;
     config.screenHeight = o.screenHeight;
     world_ = std::make_unique<engine::World>(config);
+    if (o.date) world_->clock().Fix(*o.date);
     loop_ = std::make_unique<engine::HeadlessBackend>(*world_);
     const SceneSettings settings = o.settingsFromAssets ? SceneSettings::Load(assets) : o.settings;
     // A run starts as a player's start does: the entry scene reads the ad-id file and then
@@ -261,7 +265,13 @@ GameSession::GameSession(SessionOptions o) {
     Ad::Tool::AdTool::DestroyInstance();
     engine::ads::AdSdk::Shared().Reset(o.adSettings);
     world_->RegisterScene(kEntryScene, BuildEntryScene);
-    world_->RegisterScene("Game", [settings](engine::World& w) { BuildGameScene(w, settings); });
+    world_->RegisterScene("Game",
+                          [settings, mute = o.mute, keep = o.keepGameInProgress](engine::World& w) {
+                              BuildGameScene(w, settings);
+                              // Before the first frame, in which the music starts.
+                              if (mute) AudioManager::Instance()->MuteForRun();
+                              GameController::Instance()->GameKeeper().SetEnabled(keep);
+                          });
     world_->OpenScene(kEntryScene);
     loop_->RunUntil([this] { return world_->ActiveSceneName() == "Game"; }, 10);
     loop_->Step();  // the game scene's first frame: documents, target frame rate, music

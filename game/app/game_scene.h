@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct SessionOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     engine::ads::AdSdkSettings adSettings;  // how the ad network stand-in behaves in this run
+    // The wall clock's date, fixed for a reproducible run; none: the system's.
+    std::optional<engine::CalendarDate> date;
+    bool mute = false;  // music and sound off for this run, the saved switches untouched
+    bool keepGameInProgress = true;  // false: no GameInProgress.json (to measure its cost)
 };
 
 class GameSession {

@@ -35,6 +35,7 @@ const char* kUsage =
     "                      launch, written to the log; --screenshot and --screens use 1)\n"
     "  --data-dir DIR      folder of the saved files (default: the user's data folder)\n"
     "  --assets DIR        folder of the shipped data (default: the build's)\n"
+    "  --mute              start without music and sound (the saved switches stay as they are)\n"
     "Environment: FF_RENDERER=software|gpu forces the renderer; FF_FONT=FILE the font.\n";
 
 struct Options {
@@ -78,6 +79,8 @@ bool Parse(int argc, char** argv, Options& o) {
             std::exit(0);
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--mute") {
+            o.session.mute = true;
         } else if (a == "--window" && next && ParseSize(next, o.window.width, o.window.height)) {
             ++i;
         } else if (a == "--screen" && next &&

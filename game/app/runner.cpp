@@ -16,6 +16,7 @@
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/network.h"
+#include "engine/number_text.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "game/app/autoplay_policy.h"
@@ -27,6 +28,7 @@
 #include "game/services/audio_manager.h"
 #include "game/services/camera_abaptive.h"
 #include "game/services/debug_manager.h"
+#include "game/ui/keyboard_play.h"
 #include "game/ui/ui_panel.h"
 
 namespace {
@@ -55,11 +57,7 @@ T* Peek(const engine::World& world) {
 // A float as the shortest decimal that reads back as it (0.1f prints 0.1, not 0.100000001).
 double Num(float v) {
     if (!std::isfinite(v)) return 0.0;
-    char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf, v);
-    double out = 0.0;
-    std::from_chars(buf, written.ptr, out);
-    return out;
+    return engine::ParseDouble(engine::FloatText(v)).value_or(0.0);
 }
 
 // Sums of frame times carry rounding noise; six decimals are plenty for a script.
@@ -92,12 +90,14 @@ void CollectTexts(const engine::GameObject& o, Json& out) {
         CollectTexts(*ch, out);
 }
 
-Json AudioChannel(const engine::Link<engine::AudioSource>& link) {
+// A channel that is muted (its switch off, or --mute) takes requests but plays nothing.
+Json AudioChannel(const engine::Link<engine::AudioSource>& link, bool muted) {
     const engine::AudioSource* s = link.get();
     if (!s) return Json();
     return Json{{"clip", s->clip ? Json(s->clip->name) : Json()},
                 {"loop", s->loop},
-                {"playing", s->IsPlaying()}};
+                {"playing", s->IsPlaying()},
+                {"muted", muted}};
 }
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -215,6 +215,16 @@ const std::vector<Field>& Fields() {
              s.world().time().timeScale = v.get<float>();
              return std::string();
          }},
+        {"date", ValueKind::Text, 0, 0,
+         "the wall clock's date, \"YYYY-MM-DD\" (a run starts on 2025-01-01): the day a\n"
+         "      finished game is ranked with",
+         [](GameSession& s, const In& v) {
+             const auto date = engine::CalendarDate::Parse(v.get<std::string>());
+             if (!date)
+                 return "date must be a day \"YYYY-MM-DD\", not " + Quote(v.get<std::string>());
+             s.world().clock().Fix(*date);
+             return std::string();
+         }},
         {"network", ValueKind::Text, 0, 0,
          "reachability: \"none\", \"carrier\", \"local\" or \"system\" (the machine's, which\n"
          "      the start-up before the first step sees)",
@@ -292,6 +302,8 @@ std::string CheckValue(const Field& f, const In& v) {
             return "";
         case ValueKind::Text:
             if (!v.is_string()) return name + " takes a text, not " + v.dump();
+            if (name == "date" && !engine::CalendarDate::Parse(v.get<std::string>()))
+                return "date must be a day \"YYYY-MM-DD\", not " + v.dump();
             if (name == "network") {
                 const auto r = v.get<std::string>();
                 if (r != "none" && r != "carrier" && r != "local" && r != "system")
@@ -395,13 +407,14 @@ std::string ParseStep(const In& j, ScriptStep& s) {
         {"board", Kind::Board, {"rows"}},
         {"set", Kind::Set, {"what", "value"}},
         {"dump", Kind::Dump, {"pictures", "texts"}},
+        {"restart", Kind::Restart, {"how"}},
     };
     const Kinds* k = nullptr;
     for (const auto& candidate : kKinds)
         if (s.op == candidate.name) k = &candidate;
     if (!k)
         return "unknown step; the steps are frames, seconds, settle, tap, touch, click, press, "
-               "key, board, set and dump";
+               "key, board, set, dump and restart";
     s.kind = k->kind;
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "do") continue;
@@ -543,6 +556,13 @@ std::string ParseStep(const In& j, ScriptStep& s) {
         case Kind::Dump:
             if (err = flag("pictures", s.pictures); !err.empty()) return err;
             return flag("texts", s.texts);
+        case Kind::Restart:
+            s.text = "quit";
+            if (member("how") && !(err = text("how", s.text)).empty()) return err;
+            if (s.text != "quit" && s.text != "background" && s.text != "kill")
+                return "\"how\" must be \"quit\", \"background\" or \"kill\", not " +
+                       member("how")->dump();
+            return "";
     }
     return "";
 }
@@ -603,6 +623,8 @@ options:
                     end); log lines print it as <data>
   --assets DIR      read-only data folder (default: the build's assets)
   --screen WxH      screen size the camera fit sees (default 1080x1920)
+  --mute            no music and no sound in this run, as the game's --mute (the saved
+                    switches stay as they are)
   --autoplay N      instead of a script, play N whole games with the built-in policy: one
                     summary line per game, then the games per second
   --help            this text
@@ -635,7 +657,12 @@ steps (tap, touch, click and key run the one frame in which their input arrives)
                                     (e.g. "Canvas/PanelStart/StartButton")
   {"do": "key", "key": "G"}         a key goes down, named as the window reports it: one
                                     character, letters in upper case ("G"), or a name
-                                    such as "Return", "Escape", "Left Shift", "F5"
+                                    such as "Return", "Escape", "Left Shift", "F5". The
+                                    game's keys: "Left", "Right", "Up", "Down" move the cell
+                                    cursor (the first shows it), "Return" or "Space" taps
+                                    its cell, "Escape" closes the topmost panel or pauses
+                                    and continues, "1" "2" "3" the skills, "Y" yes to a
+                                    question, "N" a cancel, "G" shakes the camera
   {"do": "board", "rows": [...]}    lay out a settled board: one text per row from row 0,
                                     cells apart by spaces, each a colour letter and a level
                                     1-20 (b Brown, l Green_Light, d Green_Bottle, y Yellow,
@@ -645,6 +672,13 @@ steps (tap, touch, click and key run the one frame in which their input arrives)
                                     raised and no screen changes
   {"do": "dump", "pictures": B?, "texts": B?}
                                     print a state line
+  {"do": "restart", "how": H?}      end the game and start it again on the same data
+                                    folder, seed and screen, back on its start screen (a
+                                    new start: frames count from 0): "quit" (default) as
+                                    a player closes the window, "background" as a phone
+                                    ends it from the background (told only that it went
+                                    there), "kill" with no word at all (what was written
+                                    by then is all there is)
 
 fields of "set":
 )";
@@ -656,9 +690,10 @@ notation), score, steps, skills [hammer, colour, move], equipMaxLevel, isGameOve
 isFill, isUsingSkills, skillIndex, timeScale, panels {name: shown} (every panel under the
 canvas), log (platform log lines since the previous state line), events ([{name, args}]
 raised since then), camera {orthographicSize, position, match (the scaler's),
-rootPosition (what the camera fit moves)}, audio {channel: {clip, loop, playing}}; with
-pictures: pictures (rows of {ground, equip, order, clip}, null for a placeholder); with
-texts: texts ([{path, text}] of every shown text label).
+rootPosition (what the camera fit moves)}, audio {channel: {clip, loop, playing, muted
+(switched off, or --mute)}}, cursor {cell [x, y], shown} (the keyboard's cell cursor);
+with pictures: pictures (rows of {ground, equip, order, clip}, null for a placeholder);
+with texts: texts ([{path, text}] of every shown text label).
 
 The game opens on its start screen: a script presses "Canvas/PanelStart/StartButton", as a
 player does, and closes the guidance shown at the end of a device's first cascade
@@ -798,9 +833,25 @@ bool ScriptRunner::LoadJson(const nlohmann::json& script) {
     o.settingsFromAssets = false;
     o.screenWidth = options_.screenWidth;
     o.screenHeight = options_.screenHeight;
+    o.mute = options_.mute;
+    // A fixed day, so that what a run writes and shows with dates is the same on any day.
+    o.date = engine::CalendarDate{2025, 1, 1};
     g_liveRunner = this;
+    sessionOptions_ = o;
     session_ = std::make_unique<GameSession>(o);
     return true;
+}
+
+void ScriptRunner::Relaunch(const std::string& how) {
+    engine::World& world = session_->world();
+    if (how == "quit") {
+        world.Quit();
+    } else if (how == "background") {
+        world.SetApplicationPaused(true);
+    }
+    // "kill": no word to the game; what it has written by now is all there is.
+    session_.reset();
+    session_ = std::make_unique<GameSession>(sessionOptions_);
 }
 
 bool ScriptRunner::Step() {
@@ -909,6 +960,9 @@ bool ScriptRunner::Execute(const ScriptStep& s, std::string& error) {
             if (onLine) onLine(line);
             return true;
         }
+        case Kind::Restart:
+            Relaunch(s.text);
+            return true;
     }
     return error = "unknown step", false;
 }
@@ -973,11 +1027,16 @@ std::string ScriptRunner::StateLine(bool pictures, bool texts) {
 
     Json audio = Json::object();
     if (const AudioManager* a = Peek<AudioManager>(world)) {
-        audio["BGAudio"] = AudioChannel(a->BGAudio);
-        audio["EffectAudio"] = AudioChannel(a->EffectAudio);
-        audio["TipAudio"] = AudioChannel(a->TipAudio);
+        audio["BGAudio"] = AudioChannel(a->BGAudio, !a->MusicOn());
+        audio["EffectAudio"] = AudioChannel(a->EffectAudio, !a->SoundOn());
+        audio["TipAudio"] = AudioChannel(a->TipAudio, !a->SoundOn());
     }
     j["audio"] = std::move(audio);
+
+    const KeyboardPlay* keys = Peek<KeyboardPlay>(world);
+    j["cursor"] = keys ? Json{{"cell", Json::array({keys->CursorX(), keys->CursorY()})},
+                              {"shown", keys->CursorShown()}}
+                       : Json();
 
     if (pictures) {
         Json rows = Json::array();

@@ -32,7 +32,20 @@
 
 /// One step of a script, checked when the script is loaded.
 struct ScriptStep {
-    enum class Kind { Frames, Seconds, Settle, Tap, Touch, Click, Press, Key, Board, Set, Dump };
+    enum class Kind {
+        Frames,
+        Seconds,
+        Settle,
+        Tap,
+        Touch,
+        Click,
+        Press,
+        Key,
+        Board,
+        Set,
+        Dump,
+        Restart
+    };
     Kind kind = Kind::Frames;
     std::string op;  // the step's "do"
     long long frames = 0;
@@ -41,7 +54,8 @@ struct ScriptStep {
     int cellY = 0;
     float atX = 0.f;
     float atY = 0.f;
-    std::string text;  // "press", "click": the path; "key": the key; "set": the field
+    // "press", "click": the path; "key": the key; "set": the field; "restart": how it ends
+    std::string text;
     std::vector<std::string> rows;
     nlohmann::json value;  // "set": the value
     bool pictures = false;
@@ -54,6 +68,8 @@ struct RunnerOptions {
     std::string assetsDir;         // read-only data folder; empty: the shipped assets
     int screenWidth = 1080;        // the screen the camera fit sees
     int screenHeight = 1920;
+    bool mute = false;               // music and sound off for the run, as the window's --mute
+    bool keepGameInProgress = true;  // false: no GameInProgress.json (--no-game-file)
 };
 
 /// A step's "set" field: its name and what it takes.
@@ -117,12 +133,15 @@ class ScriptRunner {
   private:
     bool Fail(size_t index, const std::string& what);
     bool Execute(const ScriptStep& step, std::string& error);
+    // Ends the running game as the step says and starts the game again on the same folder.
+    void Relaunch(const std::string& how);
     void OnLog(const std::string& line);
 
     RunnerOptions options_;
     std::string dataDir_;
     bool ownsDataDir_ = false;
     std::unique_ptr<GameSession> session_;
+    SessionOptions sessionOptions_;  // what every start of this run's game is given
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
     std::vector<std::string> lines_;

@@ -48,6 +48,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
                 return error = "--screen takes WxH, 1 to 16384 pixels a side, such as 1080x1920",
                        false;
             ++i;
+        } else if (a == "--mute") {
+            o.runner.mute = true;
+        } else if (a == "--no-game-file") {
+            o.runner.keepGameInProgress = false;
         } else if (a == "--autoplay") {
             if (!ParseCount(next, n) || n > 100'000'000)
                 return error = "--autoplay takes a number of games, 0 to 100000000", false;
@@ -106,6 +110,8 @@ int Autoplay(const Options& o) {
         s.assetsDir = o.runner.assetsDir;
         s.screenWidth = o.runner.screenWidth;
         s.screenHeight = o.runner.screenHeight;
+        s.mute = o.runner.mute;
+        s.keepGameInProgress = o.runner.keepGameInProgress;
         GameSession session(s);
         const auto start = std::chrono::steady_clock::now();
         int unfinished = 0;

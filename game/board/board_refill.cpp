@@ -18,6 +18,11 @@ constexpr const char* kGuidanceKey = "GuidanceIndex_6";
 void EliminateManager::Init() {
     CreatEmpty();
     StartFill();
+    LoadPictureMaps();
+    isUsingSkills = false;
+}
+
+void EliminateManager::LoadPictureMaps() {
     auto toMap = [&](const char* folder) {
         std::map<std::string, engine::SpritePtr> map;
         for (const auto& s : LoadSoilSprite(folder))
@@ -29,7 +34,6 @@ void EliminateManager::Init() {
     dicGreen_BottleSprite = toMap("深草地");
     dicYellowSprite = toMap("麦田");
     dicWhiteSprite = toMap("银色");
-    isUsingSkills = false;
 }
 
 void EliminateManager::CreatEmpty() {

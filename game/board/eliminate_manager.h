@@ -125,6 +125,8 @@ class EliminateManager : public SingletonMono<EliminateManager> {
 
     // ---- set-up and refill ----
     void Init();
+    /// Loads the five maps of connected pictures (new maps replace the old ones), as Init does.
+    void LoadPictureMaps();
     void CreatEmpty();
     SoilItemData* CreatNewSoil(int32_t x, int32_t y, SoilType type);
     std::vector<engine::SpritePtr> LoadSoilSprite(const std::string& path);

@@ -1,5 +1,6 @@
 #include "game/board/game_controller.h"
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game/board/eliminate_manager.h"
@@ -11,10 +12,13 @@ void GameController::Start() {
     world().time().targetFrameRate = 60;
     isGameOver = true;
     AudioManager::Instance()->PlayBGAudio("BG");
+    const auto* board = EliminateManager::Instance();
+    keeper_.Open(world().files().WritableDir(), board->xCol, board->yRow);
 }
 
 void GameController::OnStartGame() {
     if (isGameOver) return;
+    keeper_.Discard();
     UIMangger::Instance()->OnPlayGameCtntrollerPanel();
     playerInfo::Instance()->Init();
     EliminateManager::Instance()->Init();
@@ -22,6 +26,7 @@ void GameController::OnStartGame() {
 
 void GameController::ResetData() {
     isGameOver = false;
+    keeper_.Discard();
     auto* board = EliminateManager::Instance();
     UIMangger::Instance()->OnRmrematchGameControllerPanel();
     playerInfo::Instance()->ResetData();
@@ -42,10 +47,32 @@ void GameController::OnEndGame() {
         UIMangger::Instance()->OnGameOverControllerPanel();
         engine::Log::Write("游戏结束");
         board->CloseAllCollider();
+        keeper_.Discard();
         return;
     }
     if (player->isExistSkill() && board->GameOverDetection())
         UIMangger::Instance()->ShowPanelMask();
     else
         UIMangger::Instance()->HidePanelMask();
+    keeper_.Keep();
+}
+
+void GameController::OnContinueGame() {
+    if (isGameOver) return;
+    if (!keeper_.Restore()) {
+        OnStartGame();
+        return;
+    }
+    // The mask of a board with no merge left, the hit boxes, or the end of a game that had none.
+    OnEndGame();
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    keeper_.Keep();
+    keeper_.Flush();  // the platform may end the application from the background
+}
+
+void GameController::OnApplicationQuit() {
+    keeper_.Keep();
 }

@@ -1,6 +1,7 @@
 // Starts, restarts and pauses a game, and decides after every move whether it is over.
 #pragma once
 
+#include "game/board/game_in_progress.h"
 #include "game/core/singleton.h"
 
 class GameController : public SingletonMono<GameController> {
@@ -15,9 +16,28 @@ class GameController : public SingletonMono<GameController> {
     bool IsStop() const { return isStop; }
     void IsStop(bool v) { isStop = v; }
 
+    /// Also finds the game in progress that an earlier run kept.
     void Start() override;
+    /// Starts a new game; the game in progress kept from an earlier run is discarded.
     void OnStartGame();
     void ResetData();
-    /// The end-of-move test: game over, the blocking mask, or play on.
+    /// The end-of-move test: game over, the blocking mask, or play on. A game over removes the
+    /// game in progress; any other outcome is a settled moment, which is kept.
     void OnEndGame();
+
+    // ---- the game in progress, kept across runs ----
+    /// Whether the start screen offers to continue the game of an earlier run.
+    bool HasGameToContinue() const { return keeper_.HasGame(); }
+    /// The start screen's continue: the game of an earlier run as it was at its last settled
+    /// moment (a new game when there is none). Does nothing while IsGameOver is set, as
+    /// OnStartGame.
+    void OnContinueGame();
+    /// Keeps the game in progress now if it is at a settled moment (the pause button).
+    void KeepGameInProgress() { keeper_.Keep(); }
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    GameInProgress& GameKeeper() { return keeper_; }
+
+  private:
+    GameInProgress keeper_;
 };

@@ -29,6 +29,8 @@ void OpenRank() {
 
 void PanelStart::Start() {
     AdManager::Instance()->ShowAdBanner("B1", AdPosition::Bottom);
+    if (auto* b = continueButton.get())
+        b->gameObject().SetActive(GameController::Instance()->HasGameToContinue());
 }
 
 void PanelStart::OnDisable() {
@@ -39,6 +41,12 @@ void PanelStart::OnStartButtonClick() {
     ClickSound();
     GameController::Instance()->IsGameOver(false);
     GameController::Instance()->OnStartGame();
+}
+
+void PanelStart::OnContinueButtonClick() {
+    ClickSound();
+    GameController::Instance()->IsGameOver(false);
+    GameController::Instance()->OnContinueGame();
 }
 
 void PanelStart::OnRankingButtonClick() {
@@ -77,6 +85,7 @@ void ButtonMenu::OnPushButtonClick() {
     engine::Log::Write("暂停按钮");
     world().time().timeScale = 0.f;
     UIMangger::Instance()->ShowPanelPush();
+    GameController::Instance()->KeepGameInProgress();
 }
 
 // ---- PanelPush ----
@@ -163,6 +172,13 @@ void PanelGameOver::SetCurrentScoreText(int32_t score) {
 
 void PanelGameOver::SetBestScoreText(int32_t score) {
     if (auto* t = bestScoreText.get()) t->text = std::to_string(score);
+}
+
+void PanelGameOver::SetRankText(int32_t rank) {
+    auto* t = rankText.get();
+    if (!t) return;
+    t->text = rank > 0 ? "本局排名第" + std::to_string(rank) : "";
+    t->gameObject().SetActive(rank > 0);
 }
 
 void PanelGameOver::SetLevelScore() {

@@ -9,12 +9,16 @@
 
 /// The start screen. Requests the bottom banner before its first frame and hides the banner
 /// when it goes; it is never shown again (restart and play again go straight into a game).
+/// Its continue button shows only when an earlier run left a game in progress.
 class PanelStart : public UIPanel {
   public:
+    engine::Link<engine::Button> continueButton;  // laid out
+
     void Start() override;
     void OnDisable() override;
 
     void OnStartButtonClick();
+    void OnContinueButtonClick();
     void OnRankingButtonClick();
     void OnTaskButtonClick();
     void OnOpenPanelEquipButtonClick();
@@ -63,6 +67,7 @@ class PanelGameOver : public UIPanel {
     engine::Link<engine::Text> currentScoreText;
     engine::Link<engine::Text> bestScoreText;
     engine::Link<engine::Image> levelImg;
+    engine::Link<engine::Text> rankText;  // the game's place in the local ranking
 
     void Start() override;
     void OnApplicationQuit() override;
@@ -72,6 +77,9 @@ class PanelGameOver : public UIPanel {
     void SetTipText(const std::string& str);
     void SetCurrentScoreText(int32_t score);
     void SetBestScoreText(int32_t score);
+    /// "本局排名第N" for a game that entered the local ranking at rank N; nothing (the line
+    /// hidden) for 0, a game that did not enter.
+    void SetRankText(int32_t rank);
     /// The level picture of "WinLevel" for the player's score: above 10000 the first, above
     /// 8000 the second, otherwise the third. A picture missing from the folder leaves the
     /// image as it is.

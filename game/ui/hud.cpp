@@ -6,6 +6,7 @@
 #include "game/board/eliminate_manager.h"
 #include "game/board/soil_item.h"
 #include "game/events/event_manager.h"
+#include "game/services/audio_manager.h"
 #include "game/services/debug_manager.h"
 #include "game/ui/ui_mangger.h"
 
@@ -111,6 +112,7 @@ void LevelText::SetLevelText(int32_t num) {
 }
 
 void LevelText::ShowLevel(int32_t num) {
+    shownLevel_ = num;
     if (auto* t = levelText.get()) t->text = "LEVEL" + std::to_string(num + 1);
 }
 
@@ -221,6 +223,8 @@ void SoilMenu::InStantiateEquip(ColorType type, EquipType equipType, engine::Vec
 }
 
 engine::Link<engine::GameObject> SoilMenu::InStantiateLevelText(engine::Vec3 v) {
+    // Raised once for each tap that merged a group, as its upgrade begins.
+    AudioManager::Instance()->PlayEffectAudio("合成");
     engine::Camera* camera = world().MainCamera();
     if (!camera || !soillevelText) return {};
     const engine::Vec3 p = camera->WorldToScreenPoint(v);
@@ -237,8 +241,13 @@ engine::Link<engine::GameObject> SoilMenu::InStantiateLevelText(engine::Vec3 v) 
 }
 
 void SoilMenu::SetLevelTextData(const engine::Link<engine::GameObject>& go, int32_t num) {
-    if (auto* obj = go.get())
-        if (auto* label = obj->Get<LevelText>()) label->SetLevelText(num);
+    auto* obj = go.get();
+    auto* label = obj ? obj->Get<LevelText>() : nullptr;
+    if (!label) return;
+    // The last step is announced twice, and an upgrade held at the level cap announces the
+    // level the tile had: only a level the label does not read yet is a step.
+    if (label->ShownLevel() != num) AudioManager::Instance()->PlayEffectAudio("升级");
+    label->SetLevelText(num);
 }
 
 void SoilMenu::ClearLevelText(const engine::Link<engine::GameObject>& go) {

@@ -75,9 +75,12 @@ class LevelText : public engine::Behaviour {
     void SetLevelText(int32_t num);
     /// The text for level index num, without the step's clip: what a new label reads.
     void ShowLevel(int32_t num);
+    /// The level index the label reads.
+    int32_t ShownLevel() const { return shownLevel_; }
     void ClearLevelText();
 
   private:
+    int32_t shownLevel_ = 0;  // the template reads "LEVEL1"
     void PlayClear();
     engine::Sequence Removal();
 };
@@ -120,6 +123,8 @@ class SoiImagelItem : public engine::Behaviour {
 };
 
 /// The overlay layer of the flying images and level labels; positions on it are screen points.
+/// A merge (its level label appears) and every level step (the label reads a new level) have
+/// a sound of their own on the effects channel, "合成" and "升级".
 class SoilMenu : public engine::Behaviour {
   public:
     engine::Template soilImgItemPref;  // laid out

@@ -1,6 +1,7 @@
 #include "game/ui/panel_ranking.h"
 
 #include "engine/resources.h"
+#include "game/player/score_ranking.h"
 #include "game/ui/ui_kit.h"
 #include "game/ui/ui_mangger.h"
 
@@ -63,6 +64,20 @@ void PanelRanking::CreateNewRank() {
     if (!parent) return;
     for (const auto& child : parent->Children())
         world().Destroy(*child);
+    ScoreRanking* ranking = ScoreRanking::Instance();
+    if (auto* t = emptyText.get())
+        t->text = ranking->Unavailable() ? "排名记录暂时无法读取" : "还没有完成过一局游戏";
+    if (rankItemPrefab) {
+        int32_t rank = 0;
+        for (const RankEntry& entry : ranking->Entries()) {
+            ++rank;
+            engine::GameObject& clone = world().Instantiate(rankItemPrefab, parent);
+            clone.transform().LocalScale({1.f, 1.f, 1.f});
+            if (auto* item = clone.Get<ScoreItem>()) item->ScoreItemPrefabData(rank, entry.score);
+            if (engine::GameObject* date = clone.FindChild("Date"))
+                if (auto* t = date->Get<engine::Text>()) t->text = entry.date;
+        }
+    }
     if (auto* layout = parent->Get<uikit::ListLayout>()) layout->FirstPage();
 }
 

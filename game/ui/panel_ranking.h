@@ -1,5 +1,6 @@
-// The ranking panel. Nothing in the game supplies ranked scores yet, so its list opens empty;
-// a row shows a rank, its icon for the first three, and a score in the rank's colour.
+// The ranking panel: the local ranking's ten best finished games (game/player/score_ranking.h),
+// rebuilt at every opening. A row shows a rank, its icon for the first three, a score in the
+// rank's colour and the day the game was played.
 #pragma once
 
 #include <vector>
@@ -34,9 +35,11 @@ class PanelRanking : public UIPanel {
   public:
     engine::Link<engine::GameObject> rankSetParent;  // laid out: the container
     engine::Template rankItemPrefab;                 // laid out: a row
+    engine::Link<engine::Text> emptyText;            // laid out: the line of an empty list
 
     void Start() override;
-    /// Empties the list; there are no entries to create.
+    /// Empties the list, then makes one row per entry of the ranking, best first; a row's
+    /// child "Date" (a text label, when the row has one) shows the day of the game.
     void CreateNewRank();
     void OnCloseButtonClick();
 };

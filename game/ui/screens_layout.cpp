@@ -11,6 +11,7 @@
 #include "game/ui/flow_panels.h"
 #include "game/ui/hud.h"
 #include "game/ui/hud_placement.h"
+#include "game/ui/keyboard_play.h"
 #include "game/ui/panel_buttom.h"
 #include "game/ui/panel_equip.h"
 #include "game/ui/panel_guidance.h"
@@ -18,6 +19,8 @@
 #include "game/ui/panel_ranking.h"
 #include "game/ui/panel_task.h"
 #include "game/ui/panel_tip.h"
+#include "game/ui/restart_question.h"
+#include "game/ui/sound_switch.h"
 #include "game/ui/ui_kit.h"
 #include "game/ui/ui_mangger.h"
 
@@ -336,16 +339,18 @@ Template TaskRowTemplate() {
 
 Template RankRowTemplate() {
     return {"ScoreItem", [](GameObject& root) {
-                Place(root, Centre(0.f, 0.f, 500.f, 80.f));
-                GameObject& bg = Node(root, "BG", Centre(0.f, 0.f, 500.f, 80.f));
+                // Ten rows fit the list at once: 64 high, 6 apart.
+                Place(root, Centre(0.f, 0.f, 500.f, 64.f));
+                GameObject& bg = Node(root, "BG", Centre(0.f, 0.f, 500.f, 64.f));
                 Image& bgImage = AddImage(bg, engine::Color::FromBytes(255, 255, 255, 24));
-                Text& number = Label(root, "Number", Centre(-200.f, 0.f, 70.f, 60.f), "", 30,
+                Text& number = Label(root, "Number", Centre(-205.f, 0.f, 70.f, 52.f), "", 28,
                                      pal::kWhite, TextAlign::Center, true);
-                GameObject& iconNode = Node(root, "Icon", Centre(-120.f, 0.f, 56.f, 56.f));
+                GameObject& iconNode = Node(root, "Icon", Centre(-140.f, 0.f, 48.f, 48.f));
                 Image& icon = AddImage(iconNode, pal::kWhite);
                 icon.preserveAspect = true;
-                Text& score = Label(root, "Score", Centre(110.f, 0.f, 260.f, 60.f), "", 30,
+                Text& score = Label(root, "Score", Centre(-20.f, 0.f, 160.f, 52.f), "", 30,
                                     pal::kWhite, TextAlign::Center, true);
+                Label(root, "Date", Centre(155.f, 0.f, 170.f, 40.f), "", 22, pal::kMint);
                 auto& item = root.Add<ScoreItem>();
                 item.bgImage = L(bgImage);
                 item.NumberScore = L(number);
@@ -537,16 +542,21 @@ void BuildGameOver(World& world, GameObject& canvas, const Pictures& pics, Built
               TextAlign::Center, true);
         panel.tipText =
             L(Label(card, "TipText", Centre(0.f, 338.f, 460.f, 40.f), "", 24, pal::kInkSoft));
-        panel.levelImg = L(Picture(card, "LevelImage", Centre(0.f, 195.f, 220.f, 220.f),
+        panel.levelImg = L(Picture(card, "LevelImage", Centre(0.f, 200.f, 200.f, 200.f),
                                    pics.winLevels.empty() ? nullptr : pics.winLevels.back()));
-        Label(card, "ScoreCaption", Centre(-100.f, 52.f, 200.f, 50.f), "本局得分", 26,
+        Label(card, "ScoreCaption", Centre(-100.f, 62.f, 200.f, 50.f), "本局得分", 26,
               pal::kInkSoft, TextAlign::Left);
-        panel.currentScoreText = L(Label(card, "CurrentScore", Centre(110.f, 52.f, 200.f, 56.f),
+        panel.currentScoreText = L(Label(card, "CurrentScore", Centre(110.f, 62.f, 200.f, 52.f),
                                          "0", 42, pal::kLeafText, TextAlign::Left, true));
-        Label(card, "BestCaption", Centre(-100.f, -8.f, 200.f, 50.f), "最高分", 26, pal::kInkSoft,
+        Label(card, "BestCaption", Centre(-100.f, 6.f, 200.f, 50.f), "最高分", 26, pal::kInkSoft,
               TextAlign::Left);
-        panel.bestScoreText = L(Label(card, "BestScore", Centre(110.f, -8.f, 200.f, 56.f), "0", 34,
+        panel.bestScoreText = L(Label(card, "BestScore", Centre(110.f, 6.f, 200.f, 52.f), "0", 34,
                                       pal::kAmberDark, TextAlign::Left, true));
+        // Shown only when the game entered the local ranking.
+        Text& rank = Label(card, "RankText", Centre(0.f, -42.f, 420.f, 32.f), "", 24,
+                           pal::kLeafText, TextAlign::Center, true);
+        rank.gameObject().SetActive(false);
+        panel.rankText = L(rank);
 
         Bind(MakeButton(root, "OneOnceButton", Centre(0.f, -110.f, 400.f, 100.f), "再来一局",
                         Primary(36)),
@@ -567,21 +577,63 @@ void BuildGameOver(World& world, GameObject& canvas, const Pictures& pics, Built
     });
 }
 
+/// The music switch and the sound switch at height y, their centres x to the left and to the
+/// right of the panel's middle.
+void SoundSwitches(GameObject& parent, float y, float x, float width, int fontSize) {
+    const struct {
+        const char* name;
+        SoundSwitch::Kind kind;
+        float x;
+    } switches[] = {{"MusicButton", SoundSwitch::Kind::Music, -x},
+                    {"SoundButton", SoundSwitch::Kind::Sound, x}};
+    for (const auto& s : switches) {
+        Button& button =
+            MakeButton(parent, s.name, Centre(s.x, y, width, 96.f), "", Secondary(fontSize));
+        auto& toggle = button.gameObject().Add<SoundSwitch>();
+        toggle.kind = s.kind;
+        if (GameObject* text = button.gameObject().FindChild("Text"))
+            toggle.label = engine::LinkTo(text->Get<Text>());
+        toggle.ShowState();
+        Bind(button, toggle, &SoundSwitch::OnClick);
+    }
+}
+
+/// The box over the pause panel that asks before a restart; its backdrop keeps the panel's
+/// own controls from taking touches while it is open.
+void BuildRestartQuestion(GameObject& panel, RestartQuestion& question) {
+    GameObject& box = Node(panel, "RestartConfirm", Centre(0.f, 0.f, kWidth, kHeight));
+    Backdrop(box);
+    GameObject& card =
+        Card(box, "Card", Centre(0.f, 0.f, 460.f, 330.f), pal::kParchment, pal::kWood);
+    Label(card, "Question", Centre(0.f, 62.f, 400.f, 110.f), "确定重新开始？\n本局进度将丢失", 30,
+          pal::kInk, TextAlign::Center, true);
+    Bind(MakeButton(box, "NoButton", Centre(-105.f, -85.f, 170.f, 96.f), "取消", Secondary(30)),
+         question, &RestartQuestion::OnNoButtonClick);
+    Bind(MakeButton(box, "YesButton", Centre(105.f, -85.f, 170.f, 96.f), "确定", Danger(30)),
+         question, &RestartQuestion::OnYesButtonClick);
+    box.SetActive(false);
+    question.box = engine::LinkTo(&box);
+}
+
 void BuildPush(World& world, GameObject& canvas, Built& b) {
     BuildPanel(world, canvas, "PanelPush", [&](GameObject& root) {
         auto& panel = root.Add<PanelPush>();
         b.push = &panel;
         Backdrop(root);
+        // Down to the row of the sound switches under the exit button.
         GameObject& card =
-            Card(root, "Card", Centre(0.f, 0.f, 500.f, 700.f), pal::kParchment, pal::kWood);
-        Label(card, "Title", Centre(0.f, 292.f, 420.f, 60.f), "游戏暂停", 44, pal::kInk,
+            Card(root, "Card", Centre(0.f, -54.f, 500.f, 808.f), pal::kParchment, pal::kWood);
+        Label(card, "Title", Centre(0.f, 346.f, 420.f, 60.f), "游戏暂停", 44, pal::kInk,
               TextAlign::Center, true);
         Bind(MakeButton(root, "ContinueButton", Centre(0.f, 190.f, 380.f, 96.f), "继续游戏",
                         Primary(32)),
              panel, &PanelPush::OnContinueButtonClick);
+        // Restart throws the game away: it asks first (the box is built last, over the rest).
+        auto& question = root.Add<RestartQuestion>();
+        question.panelPush = L(panel);
         Bind(MakeButton(root, "RestartButton", Centre(0.f, 82.f, 380.f, 96.f), "重新开始",
                         Secondary(30)),
-             panel, &PanelPush::OnRestartButtonClick);
+             question, &RestartQuestion::Ask);
         Bind(MakeButton(root, "RegulationButton", Centre(0.f, -26.f, 380.f, 96.f), "游戏规则",
                         Secondary(30)),
              panel, &PanelPush::OnRegulationButtonClick);
@@ -598,6 +650,8 @@ void BuildPush(World& world, GameObject& canvas, Built& b) {
         Bind(MakeButton(root, "ExitButton", Centre(0.f, -242.f, 380.f, 96.f), "退出游戏",
                         Danger(30)),
              panel, &PanelPush::OnExitButtonClick);
+        SoundSwitches(root, -350.f, 96.f, 184.f, 28);
+        BuildRestartQuestion(root, question);
     });
 }
 
@@ -614,25 +668,33 @@ void BuildStart(World& world, GameObject& canvas, const Pictures& pics, Built& b
               TextAlign::Center, true);
         Label(root, "Subtitle", Centre(0.f, 250.f, 600.f, 44.f), "合成装备 · 打造你的田园", 28,
               pal::kMint);
-        GameObject& stage = Node(root, "Chicks", Centre(0.f, 105.f, 560.f, 150.f));
+        GameObject& stage = Node(root, "Chicks", Centre(0.f, 120.f, 560.f, 150.f));
         AddRounded(stage, pal::kFieldEdge, 24.f);
         for (size_t i = 0; i < 4 && i < pics.chicks.size(); ++i)
             Picture(stage, "Chick" + std::to_string(i + 1),
                     Centre(-195.f + 130.f * static_cast<float>(i), 0.f, 116.f, 116.f),
                     pics.chicks[i]);
-        Bind(MakeButton(root, "StartButton", Centre(0.f, -70.f, 400.f, 110.f), "开始游戏",
+        // Shown by the panel when an earlier run left a game in progress.
+        Button& resume = MakeButton(root, "ContinueButton", Centre(0.f, -20.f, 400.f, 100.f),
+                                    "继续游戏", Primary(38));
+        Bind(resume, panel, &PanelStart::OnContinueButtonClick);
+        resume.gameObject().SetActive(false);
+        panel.continueButton = L(resume);
+        Bind(MakeButton(root, "StartButton", Centre(0.f, -135.f, 400.f, 110.f), "开始游戏",
                         Primary(40)),
              panel, &PanelStart::OnStartButtonClick);
-        Bind(MakeButton(root, "TaskButton", Centre(-105.f, -200.f, 190.f, 96.f), "成就",
+        Bind(MakeButton(root, "TaskButton", Centre(-105.f, -262.f, 190.f, 96.f), "成就",
                         Secondary(30)),
              panel, &PanelStart::OnTaskButtonClick);
-        Bind(MakeButton(root, "EquipButton", Centre(105.f, -200.f, 190.f, 96.f), "收藏",
+        Bind(MakeButton(root, "EquipButton", Centre(105.f, -262.f, 190.f, 96.f), "收藏",
                         Secondary(30)),
              panel, &PanelStart::OnOpenPanelEquipButtonClick);
-        Button& ranking = MakeButton(root, "RankingButton", Centre(0.f, -318.f, 400.f, 96.f),
+        Button& ranking = MakeButton(root, "RankingButton", Centre(0.f, -378.f, 400.f, 96.f),
                                      "排行榜", Secondary(30));
         Bind(ranking, panel, &PanelStart::OnRankingButtonClick);
         OpenRankingToo(ranking);
+        // In the top corners, clear of the bottom banner.
+        SoundSwitches(root, 496.f, 232.f, 152.f, 24);
     });
 }
 
@@ -783,16 +845,19 @@ void BuildRanking(World& world, GameObject& canvas, Built& b) {
     BuildPanel(world, canvas, "PanelRanking", [&](GameObject& root) {
         auto& panel = root.Add<PanelRanking>();
         b.ranking = &panel;
-        Bind(ListFrame(root, "排行榜", 760.f), panel, &PanelRanking::OnCloseButtonClick);
-        GameObject& well = Node(root, "Well", Centre(0.f, -30.f, 510.f, 610.f));
+        Bind(ListFrame(root, "排行榜", 960.f), panel, &PanelRanking::OnCloseButtonClick);
+        GameObject& well = Node(root, "Well", Centre(0.f, -20.f, 510.f, 710.f));
         AddRounded(well, pal::kFieldLight, 16.f);
-        GameObject& list = Node(root, "RankList", Centre(0.f, -30.f, 500.f, 600.f));
+        GameObject& list = Node(root, "RankList", Centre(0.f, -20.f, 500.f, 700.f));
         auto& layout = list.Add<uikit::ListLayout>();
         layout.columns = 1;
-        layout.cellSize = {500.f, 80.f};
-        layout.spacing = {0.f, 4.f};
-        GameObject& empty = Node(root, "EmptyText", Centre(0.f, -30.f, 500.f, 60.f));
-        Label(empty, "Text", Centre(0.f, 0.f, 500.f, 60.f), "暂无排名记录", 28, pal::kMint);
+        layout.cellSize = {500.f, 64.f};
+        layout.spacing = {0.f, 6.f};
+        GameObject& empty = Node(root, "EmptyText", Centre(0.f, -20.f, 500.f, 110.f));
+        panel.emptyText = L(Label(empty, "Text", Centre(0.f, 22.f, 500.f, 50.f),
+                                  "还没有完成过一局游戏", 28, pal::kMint));
+        Label(empty, "Hint", Centre(0.f, -26.f, 500.f, 40.f), "打完一局，得分就会记在这里", 22,
+              pal::kMint);
         layout.emptyHint = engine::LinkTo(&empty);
         panel.rankSetParent = engine::LinkTo(&list);
         panel.rankItemPrefab = RankRowTemplate();
@@ -823,6 +888,41 @@ void BuildSplash(World& world, GameObject& canvas) {
               TextAlign::Center, true);
         root.SetActive(false);
     });
+}
+
+/// Hands the keyboard (keyboard_play.h) the controls its keys press, by their paths.
+void LinkKeys(World& world, PanelGuidance* guidance) {
+    GameObject* holder = world.FindPath("KeyboardPlay");
+    KeyboardPlay* keys = holder ? holder->Get<KeyboardPlay>() : nullptr;
+    if (!keys) return;
+    auto button = [&world](const char* path) {
+        GameObject* o = world.FindPath(path);
+        return engine::LinkTo(o ? o->Get<Button>() : nullptr);
+    };
+    keys->inGame = engine::LinkTo(world.FindPath("Canvas/PanelMain"));
+    keys->hammerButton = button("Canvas/PanelMain/PanelButtom/HammerButton");
+    keys->colorButton = button("Canvas/PanelMain/PanelButtom/ColorButton");
+    keys->moveButton = button("Canvas/PanelMain/PanelButtom/MoveButton");
+    keys->confirms = {{button("Canvas/PanelTip/ButtonTipMenu/YesButton"), {}},
+                      {button("Canvas/PanelPush/RestartConfirm/YesButton"), {}}};
+    keys->cancels = {{button("Canvas/PanelTip/CloseButton"), {}},
+                     {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}}};
+    // Escape closes the rules from either page, as the last page's control does.
+    auto closeRules = [link = engine::LinkTo(guidance)] {
+        if (PanelGuidance* g = link.get())
+            if (TipMenuSkill* last = g->tipMenuSkill.get()) last->OnCloseButtonClick();
+    };
+    // Only one of a panel and what lies under it is reachable; the skill tip's cancel comes
+    // before the pause button, which is reachable beside it.
+    keys->escapes = {{button("Canvas/PanelRanking/CloseButton"), {}},
+                     {button("Canvas/PanelEquip/CloseButton"), {}},
+                     {button("Canvas/PanelTask/CloseButton"), {}},
+                     {button("Canvas/PanelGuidance/TipMenuEquip/CloseButton"), closeRules},
+                     {button("Canvas/PanelGuidance/TipMenuSkill/CloseButton"), closeRules},
+                     {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}},
+                     {button("Canvas/PanelPush/ContinueButton"), {}},
+                     {button("Canvas/PanelTip/CloseButton"), {}},
+                     {button("Canvas/PanelMain/HUD/PauseButton"), {}}};
 }
 
 }  // namespace
@@ -860,4 +960,5 @@ void BuildScreens(World& world, GameObject& canvasRoot) {
     ui->panelTask = engine::LinkTo(b.task);
     ui->panelEquip = engine::LinkTo(b.equip);
     ui->panelNotice = engine::LinkTo(b.notice);
+    LinkKeys(world, b.guidance);
 }

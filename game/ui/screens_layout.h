@@ -24,6 +24,7 @@
 //   Canvas/PanelTip/ButtonTipMenu/YesButton            PanelTip.OnYesButtonClick
 //   Canvas/PanelTip/CloseButton                        PanelTip.OnCloseButtonClick (cancel)
 //   Canvas/PanelGameOver                               game over
+//   Canvas/PanelGameOver/Card/RankText                 the game's rank, when it entered
 //   Canvas/PanelGameOver/OneOnceButton                 play again
 //   Canvas/PanelGameOver/TaskButton                    tasks
 //   Canvas/PanelGameOver/EquipButton                   collection
@@ -31,17 +32,26 @@
 //   Canvas/PanelGameOver/ExitButton                    quit
 //   Canvas/PanelPush                                   pause
 //   Canvas/PanelPush/ContinueButton                    continue
-//   Canvas/PanelPush/RestartButton                     restart
+//   Canvas/PanelPush/RestartButton                     restart: asks first
+//   Canvas/PanelPush/RestartConfirm                    the question over the pause panel
+//   Canvas/PanelPush/RestartConfirm/YesButton          yes: restart
+//   Canvas/PanelPush/RestartConfirm/NoButton           no: back to the pause panel
 //   Canvas/PanelPush/RegulationButton                  rules (the guidance panel)
 //   Canvas/PanelPush/TaskButton                        tasks
 //   Canvas/PanelPush/EquipButton                       collection
 //   Canvas/PanelPush/RankingButton                     ranking
 //   Canvas/PanelPush/ExitButton                        quit
+//   Canvas/PanelPush/MusicButton                       music on or off (SoundSwitch, saved)
+//   Canvas/PanelPush/SoundButton                       sound effects on or off (saved)
 //   Canvas/PanelStart                                  start screen
+//   Canvas/PanelStart/ContinueButton                   continue the game an earlier run
+//                                                      left (shown only then)
 //   Canvas/PanelStart/StartButton                      start a game
 //   Canvas/PanelStart/TaskButton                       tasks
 //   Canvas/PanelStart/EquipButton                      collection
 //   Canvas/PanelStart/RankingButton                    ranking
+//   Canvas/PanelStart/MusicButton                      music on or off, as on the pause panel
+//   Canvas/PanelStart/SoundButton                      sound effects on or off
 //   Canvas/PanelGuidance                               rules, two pages
 //   Canvas/PanelGuidance/TipMenuEquip/CloseButton      page one: on to page two
 //   Canvas/PanelGuidance/TipMenuSkill/CloseButton      page two: close the rules
@@ -59,9 +69,14 @@
 //   Canvas/PanelEquip/Pager/PreviousButton             previous page of level rows
 //   Canvas/PanelEquip/Pager/NextButton                 next page of level rows
 //   Canvas/PanelRanking                                ranking
-//   Canvas/PanelRanking/RankList                       the rows (ScoreItem), always empty
+//   Canvas/PanelRanking/RankList                       the rows (ScoreItem), best first;
+//                                                      each row's child Date: the day
+//   Canvas/PanelRanking/EmptyText                      shown while no game is finished
 //   Canvas/PanelRanking/CloseButton                    close
 //   Canvas/PanelSplashscreen                           unused, hidden
+//
+// The keyboard (keyboard_play.h) presses the skill buttons, the yes and cancel controls, the
+// close controls, continue and pause by these paths, where a finger could reach them.
 //
 // The ranking buttons set the player state's IsOpenRank (their handlers do nothing else);
 // the control also opens the ranking panel, since no other control leads there.

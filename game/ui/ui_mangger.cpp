@@ -9,6 +9,7 @@
 #include "game/board/eliminate_manager.h"
 #include "game/events/event_manager.h"
 #include "game/player/player_info.h"
+#include "game/player/score_ranking.h"
 #include "game/ui/flow_panels.h"
 #include "game/ui/hud.h"
 #include "game/ui/panel_buttom.h"
@@ -87,6 +88,9 @@ void UIMangger::OnGameOverControllerPanel() {
     }
     EventManager::Instance()->OnTriggerEventSetGameOverMenuData("提示语", p->ScoreNumber(),
                                                                 prefs.GetInt(kBestScoreKey, best));
+    // Every finished game enters the local ranking; the panel says the place it took.
+    const int32_t rank = ScoreRanking::Instance()->AddFinishedGame(score);
+    if (auto* over = panelGameOver.get()) over->SetRankText(rank);
 }
 
 void UIMangger::OnRmrematchGameControllerPanel() {

@@ -162,6 +162,9 @@ TEST_F(GeneratedResources, SoundsAreMono16BitPcmOfTheirLength) {
         float minSeconds, maxSeconds;
     } sounds[] = {{"BGAudio/", "BG", 16.f, 24.f},
                   {"EffectAudio/", "按钮点击", 0.04f, 0.2f},
+                  // The merge ends before the upgrade's first level step replaces it.
+                  {"EffectAudio/", "合成", 0.08f, 0.19f},
+                  {"EffectAudio/", "升级", 0.05f, 0.15f},
                   {"TipAudio/", "失败", 0.8f, 2.f}};
     for (const auto& s : sounds) {
         const engine::AudioClip* clip = nullptr;

@@ -138,6 +138,73 @@ TEST_F(RunnerTest, TheFirstMergeExampleMergesTheGroupAndRefills) {
     EXPECT_EQ(lines[2]["board"][5].get<std::string>().substr(6, 2), "b5");
 }
 
+TEST_F(RunnerTest, TheKeyboardExamplePlaysWithTheKeysAlone) {
+    const auto lines = Run(ReadFile(ExamplesDir() + "/keyboard.json"));
+    ASSERT_EQ(lines.size(), 5u);
+    // Escape closed the rules of the first game; the first arrow showed the cursor.
+    const Json& log = lines[0]["log"];
+    EXPECT_NE(std::find(log.begin(), log.end(), "关闭引导"), log.end()) << log;
+    EXPECT_EQ(lines[0]["cursor"], (Json{{"cell", {2, 3}}, {"shown", true}}));
+    // Down, down, down stops on the last row; Return tapped the group's corner there.
+    EXPECT_EQ(lines[1]["cursor"]["cell"], (Json{0, 5}));
+    EXPECT_EQ(lines[1]["steps"], 1);
+    EXPECT_EQ(lines[1]["board"][5].get<std::string>().substr(0, 6), "b2 . .");
+    EXPECT_EQ(lines[1]["audio"]["EffectAudio"]["clip"], "合成");
+    // Escape paused; Escape again continued and 1 took the hammer; N cancelled it.
+    EXPECT_EQ(lines[2]["isStop"], true);
+    EXPECT_EQ(lines[2]["panels"]["PanelPush"], true);
+    EXPECT_EQ(lines[3]["isStop"], false);
+    EXPECT_EQ(lines[3]["skillIndex"], 1);
+    EXPECT_EQ(lines[3]["panels"]["PanelTip"], true);
+    EXPECT_EQ(lines[4]["skillIndex"], 0);
+    EXPECT_EQ(lines[4]["isUsingSkills"], false);
+    EXPECT_EQ(lines[4]["panels"]["PanelTip"], false);
+}
+
+TEST_F(RunnerTest, ATapHidesTheCursorAndTheNextArrowBringsItBack) {
+    const auto lines = Run(Script(kStart + R"({"do": "settle"}, {"do": "dump"},
+        {"do": "key", "key": "Up"}, {"do": "key", "key": "Up"}, {"do": "dump"},
+        {"do": "tap", "cell": [4, 0]}, {"do": "dump"}, {"do": "key", "key": "Right"},
+        {"do": "dump"})"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["cursor"]["shown"], false);
+    EXPECT_EQ(lines[1]["cursor"], (Json{{"cell", {2, 2}}, {"shown", true}}));
+    EXPECT_EQ(lines[2]["cursor"], (Json{{"cell", {2, 2}}, {"shown", false}}));
+    EXPECT_EQ(lines[3]["cursor"], (Json{{"cell", {2, 2}}, {"shown", true}}));
+}
+
+TEST_F(RunnerTest, TheSoundSwitchesAndMuteShowInTheAudioChannels) {
+    const auto lines = Run(Script(R"({"do": "dump"},
+        {"do": "press", "path": "Canvas/PanelStart/MusicButton"}, {"do": "frames", "n": 1},
+        {"do": "dump"}, {"do": "press", "path": "Canvas/PanelStart/SoundButton"},
+        {"do": "press", "path": "Canvas/PanelStart/MusicButton"}, {"do": "frames", "n": 1},
+        {"do": "dump"})"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["audio"]["BGAudio"]["muted"], false);
+    EXPECT_EQ(lines[0]["audio"]["EffectAudio"]["muted"], false);
+    EXPECT_EQ(lines[1]["audio"]["BGAudio"],
+              (Json{{"clip", "BG"}, {"loop", true}, {"playing", false}, {"muted", true}}));
+    EXPECT_EQ(lines[1]["audio"]["EffectAudio"]["playing"], true) << "the switch's click";
+    EXPECT_EQ(lines[2]["audio"]["BGAudio"]["playing"], true);
+    EXPECT_EQ(lines[2]["audio"]["BGAudio"]["muted"], false);
+    for (const char* channel : {"EffectAudio", "TipAudio"}) {
+        EXPECT_EQ(lines[2]["audio"][channel]["muted"], true) << channel;
+        EXPECT_EQ(lines[2]["audio"][channel]["playing"], false) << channel;
+    }
+
+    RunnerOptions muted;
+    muted.mute = true;
+    const auto quiet = Run(Script(R"({"do": "dump"},
+        {"do": "press", "path": "Canvas/PanelStart/StartButton"}, {"do": "dump"})"),
+                           muted);
+    ASSERT_EQ(quiet.size(), 2u);
+    EXPECT_EQ(quiet[0]["audio"]["BGAudio"],
+              (Json{{"clip", "BG"}, {"loop", true}, {"playing", false}, {"muted", true}}));
+    EXPECT_EQ(quiet[1]["audio"]["EffectAudio"],
+              (Json{{"clip", "按钮点击"}, {"loop", false}, {"playing", false}, {"muted", true}}));
+    EXPECT_EQ(quiet[1]["audio"]["TipAudio"]["muted"], true);
+}
+
 // ---- the steps ----
 
 TEST_F(RunnerTest, FramesSecondsAndSettleAdvanceTheLoop) {
@@ -267,6 +334,7 @@ TEST_F(RunnerTest, SetChangesEachDocumentedField) {
         {"GameController.isStop", "true", "isStop", "true"},
         {"GameController.isGameOver", "true", "isGameOver", "true"},
         {"timeScale", "0.5", "timeScale", "0.5"},
+        {"date", "\"2026-02-28\"", "", ""},
         {"DebugManager.isOpenDebug", "false", "", ""},
         {"network", "\"none\"", "", ""},
         {"ads.fill", "false", "", ""},
@@ -292,6 +360,8 @@ TEST_F(RunnerTest, SetChangesEachDocumentedField) {
         engine::World& w = runner.Session()->world();
         if (what == "DebugManager.isOpenDebug") {
             EXPECT_FALSE(DebugManager::Instance()->isOpenDebug);
+        } else if (what == "date") {
+            EXPECT_EQ(w.clock().Today(), (engine::CalendarDate{2026, 2, 28}));
         } else if (what == "network") {
             EXPECT_EQ(w.network().Reach(), engine::Reachability::NotReachable);
         } else {
@@ -340,11 +410,11 @@ TEST_F(RunnerTest, AStateLineHasItsMembersInOrder) {
     for (auto it = lines[0].begin(); it != lines[0].end(); ++it)
         keys.push_back(it.key());
     // nlohmann::json sorts keys; the order in the text is checked on the raw line below.
-    const std::vector<std::string> expected = {"frame",     "time",   "board",         "score",
-                                               "steps",     "skills", "equipMaxLevel", "isGameOver",
-                                               "isStop",    "isFill", "isUsingSkills", "skillIndex",
-                                               "timeScale", "panels", "log",           "events",
-                                               "camera",    "audio",  "pictures",      "texts"};
+    const std::vector<std::string> expected = {
+        "frame",         "time",       "board",  "score",  "steps",         "skills",
+        "equipMaxLevel", "isGameOver", "isStop", "isFill", "isUsingSkills", "skillIndex",
+        "timeScale",     "panels",     "log",    "events", "camera",        "audio",
+        "cursor",        "pictures",   "texts"};
     EXPECT_EQ(keys.size(), expected.size());
     const std::string raw =
         RunScript(Script(kStart + R"({"do": "dump", "pictures": true, "texts": true})"))
@@ -360,7 +430,7 @@ TEST_F(RunnerTest, AStateLineHasItsMembersInOrder) {
         EXPECT_TRUE(camera.contains(k)) << k;
     // The background music loops from the start; the other channels have played nothing.
     EXPECT_EQ(lines[0]["audio"]["BGAudio"],
-              (Json{{"clip", "BG"}, {"loop", true}, {"playing", true}}));
+              (Json{{"clip", "BG"}, {"loop", true}, {"playing", true}, {"muted", false}}));
     EXPECT_EQ(lines[0]["audio"]["TipAudio"]["playing"], false);
     EXPECT_EQ(lines[0]["skills"].size(), 3u);
 }
@@ -511,7 +581,11 @@ TEST_F(RunnerTest, FaultsStopTheScriptWithOneLineNamingTheStep) {
          R"(script: "seed" must be a non-negative integer, not 1.8446744073709552e+19)"},
         {Script(R"({"do": "dump"}, {"do": "jump"})"),
          R"(steps[1] ("jump"): unknown step; the steps are frames, seconds, settle, tap, touch, )"
-         R"(click, press, key, board, set and dump)"},
+         R"(click, press, key, board, set, dump and restart)"},
+        {Script(R"({"do": "restart", "how": "crash"})"),
+         R"(steps[0] ("restart"): "how" must be "quit", "background" or "kill", not "crash")"},
+        {Script(R"({"do": "set", "what": "date", "value": "2025-02-30"})"),
+         R"(steps[0] ("set"): date must be a day "YYYY-MM-DD", not "2025-02-30")"},
         {Script(R"({"n": 3})"), R"(steps[0] (""): a step needs "do" with a text)"},
         {Script(R"({"do": "dump", "pictues": true})"),
          R"(steps[0] ("dump"): unknown member "pictues")"},
@@ -579,7 +653,8 @@ TEST_F(RunnerTest, FaultsStopTheScriptWithOneLineNamingTheStep) {
          R"(playerInfo.hammerNumber, playerInfo.colorNumber, playerInfo.moveNumber, )"
          R"(playerInfo.stepNumber, playerInfo.scoreNumber, playerInfo.equipMaxLevel, )"
          R"(EliminateManager.isUsingSkills, EliminateManager.skillIndex, GameController.isStop, )"
-         R"(GameController.isGameOver, DebugManager.isOpenDebug, timeScale, network, ads.fill, )"
+         R"(GameController.isGameOver, DebugManager.isOpenDebug, timeScale, date, network, )"
+         R"(ads.fill, )"
          R"(ads.delayFrames, ads.failToShow, ads.userCloses)"},
         {Script(R"({"do": "set", "what": "playerInfo.hammerNumber", "value": -1})"),
          R"(steps[0] ("set"): playerInfo.hammerNumber takes 0 to 999, not -1)"},

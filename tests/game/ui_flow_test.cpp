@@ -161,6 +161,7 @@ TEST_F(Flow, RestartFromThePauseStartsANewGameWithoutTheStartScreen) {
     Tap("Canvas/PanelMain/HUD/PauseButton");
     const unsigned plays = EffectPlays();
     Tap("Canvas/PanelPush/RestartButton");
+    Tap("Canvas/PanelPush/RestartConfirm/YesButton");  // it asks first
     EXPECT_EQ(EffectPlays(), plays + 1);
     EXPECT_FALSE(controller().IsStop());
     EXPECT_FALSE(controller().IsGameOver());

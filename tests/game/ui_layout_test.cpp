@@ -7,6 +7,7 @@
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/camera.h"
+#include "game/player/score_ranking.h"
 #include "game/ui/flow_panels.h"
 #include "ui_fixture.h"
 
@@ -148,8 +149,109 @@ TEST_P(LayoutOnScreen, InGameControlsStayOnScreenAndClearOfTheBoard) {
     // The overlays' cards fit on the screen.
     for (const char* path :
          {"Canvas/PanelPush/Card", "Canvas/PanelGameOver/Card", "Canvas/PanelGuidance/Card",
-          "Canvas/PanelTask/Card", "Canvas/PanelEquip/Card", "Canvas/PanelRanking/Card"})
+          "Canvas/PanelTask/Card", "Canvas/PanelEquip/Card", "Canvas/PanelRanking/Card",
+          "Canvas/PanelPush/RestartConfirm/Card"})
         EXPECT_TRUE(ScreenRectOf(*Obj(path)).Inside(w, h)) << path;
+}
+
+TEST_P(LayoutOnScreen, TheRestartQuestionFitsItsCardAndCoversThePausePanel) {
+    const float w = static_cast<float>(GetParam().width);
+    const float h = static_cast<float>(GetParam().height);
+    StartAndCloseGuidance();
+    Tap("Canvas/PanelMain/HUD/PauseButton");
+    Tap("Canvas/PanelPush/RestartButton");
+    ASSERT_TRUE(Shown("Canvas/PanelPush/RestartConfirm"));
+    const Rect card = ScreenRectOf(*Obj("Canvas/PanelPush/RestartConfirm/Card"));
+    EXPECT_TRUE(card.Inside(w, h)) << card;
+    const char* parts[] = {"Canvas/PanelPush/RestartConfirm/Card/Question",
+                           "Canvas/PanelPush/RestartConfirm/NoButton",
+                           "Canvas/PanelPush/RestartConfirm/YesButton"};
+    for (const char* a : parts) {
+        const Rect r = ScreenRectOf(*Obj(a));
+        EXPECT_TRUE(r.l >= card.l && r.r <= card.r && r.b >= card.b && r.t <= card.t)
+            << a << " " << r << " leaves the card " << card;
+        for (const char* b : parts) {
+            if (a != b) {
+                EXPECT_FALSE(r.Overlaps(ScreenRectOf(*Obj(b)))) << a << " and " << b;
+            }
+        }
+    }
+    // Its backdrop lies over every control of the pause panel.
+    const Rect backdrop = ScreenRectOf(*Obj("Canvas/PanelPush/RestartConfirm/Backdrop"));
+    std::vector<engine::Selectable*> controls;
+    Obj("Canvas/PanelPush")->GetAllInChildren(controls);
+    for (engine::Selectable* c : controls) {
+        if (!c->gameObject().ActiveInHierarchy()) continue;
+        const Rect r = ScreenRectOf(c->gameObject());
+        EXPECT_TRUE(r.l >= backdrop.l && r.r <= backdrop.r && r.b >= backdrop.b &&
+                    r.t <= backdrop.t)
+            << c->gameObject().Name();
+    }
+}
+
+TEST_P(LayoutOnScreen, TheGameOverRankLineSitsBetweenTheScoresAndPlayAgain) {
+    Obj("Canvas/PanelGameOver")->Get<PanelGameOver>()->SetRankText(10);
+    const Rect rank = ScreenRectOf(*Obj("Canvas/PanelGameOver/Card/RankText"));
+    for (const char* other :
+         {"Canvas/PanelGameOver/Card/BestScore", "Canvas/PanelGameOver/Card/BestCaption",
+          "Canvas/PanelGameOver/Card/CurrentScore", "Canvas/PanelGameOver/OneOnceButton",
+          "Canvas/PanelGameOver/Card/LevelImage"})
+        EXPECT_FALSE(rank.Overlaps(ScreenRectOf(*Obj(other)))) << other;
+    for (const char* a :
+         {"Canvas/PanelGameOver/Card/CurrentScore", "Canvas/PanelGameOver/Card/ScoreCaption"})
+        for (const char* b :
+             {"Canvas/PanelGameOver/Card/BestScore", "Canvas/PanelGameOver/Card/LevelImage"})
+            EXPECT_FALSE(ScreenRectOf(*Obj(a)).Overlaps(ScreenRectOf(*Obj(b)))) << a << " " << b;
+}
+
+TEST_P(LayoutOnScreen, NoTwoControlsOrLabelsOfTheStartAndPausePanelsOverlap) {
+    const float w = static_cast<float>(GetParam().width);
+    const float h = static_cast<float>(GetParam().height);
+    // The controls and the labels that are not a control's own, as they are shown.
+    auto parts = [this](const char* panel) {
+        std::vector<std::pair<std::string, Rect>> found;
+        std::vector<engine::Selectable*> controls;
+        Obj(panel)->GetAllInChildren(controls);
+        for (engine::Selectable* c : controls)
+            if (c->gameObject().ActiveInHierarchy())
+                found.emplace_back(c->gameObject().Name(), ScreenRectOf(c->gameObject()));
+        std::vector<engine::Text*> texts;
+        Obj(panel)->GetAllInChildren(texts);
+        for (engine::Text* t : texts) {
+            bool own = false;
+            for (const engine::GameObject* p = t->gameObject().Parent(); p; p = p->Parent())
+                own |= p->Get<engine::Selectable>() != nullptr;
+            if (!own && t->gameObject().ActiveInHierarchy())
+                found.emplace_back(t->gameObject().Name(), ScreenRectOf(t->gameObject()));
+        }
+        return found;
+    };
+    auto expectApart = [&](const char* panel, const std::vector<std::string>& needed) {
+        SCOPED_TRACE(panel);
+        const auto found = parts(panel);
+        for (const std::string& name : needed)
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                    [&](const auto& f) { return f.first == name; }))
+                << name << " was not checked";
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_TRUE(found[i].second.Inside(w, h)) << found[i].first << " " << found[i].second;
+            for (size_t j = i + 1; j < found.size(); ++j)
+                EXPECT_FALSE(found[i].second.Overlaps(found[j].second))
+                    << found[i].first << " " << found[i].second << " and " << found[j].first << " "
+                    << found[j].second;
+        }
+        return found;
+    };
+    expectApart("Canvas/PanelStart", {"MusicButton", "SoundButton", "StartButton", "Title"});
+    StartAndCloseGuidance();
+    screens().ShowPanelPush();
+    const auto push =
+        expectApart("Canvas/PanelPush", {"MusicButton", "SoundButton", "ExitButton", "Title"});
+    // The pause panel's controls lie on its card.
+    const Rect card = ScreenRectOf(*Obj("Canvas/PanelPush/Card"));
+    for (const auto& [name, r] : push)
+        EXPECT_TRUE(r.l >= card.l && r.r <= card.r && r.b >= card.b && r.t <= card.t)
+            << name << " " << r << " leaves the card " << card;
 }
 
 /// The area of a standard banner at the top or the bottom of this screen.
@@ -214,7 +316,9 @@ TEST_P(BannerClear, NoControlOrNumberLiesUnderTheBanner) {
     using engine::ads::AdPosition;
     // The start screen, with its banner at the bottom.
     const auto start = ExpectClear("Canvas/PanelStart", true, AdPosition::Bottom);
-    EXPECT_TRUE(Has(start, "Canvas/PanelStart/RankingButton"));
+    for (const char* path : {"Canvas/PanelStart/RankingButton", "Canvas/PanelStart/MusicButton",
+                             "Canvas/PanelStart/SoundButton"})
+        EXPECT_TRUE(Has(start, path)) << path;
 
     // In the game, with the banner at the top: the HUD with the task pop-up and the pause
     // button, the skill bar, the skill tip's two parts and the mask.
@@ -233,13 +337,21 @@ TEST_P(BannerClear, NoControlOrNumberLiesUnderTheBanner) {
     // The overlays, under either banner: the task, collection and ranking panels open from
     // the start screen and from the game.
     screens().ShowPanelPush();
-    ExpectClear("Canvas/PanelPush", true, AdPosition::Top);
+    const auto push = ExpectClear("Canvas/PanelPush", true, AdPosition::Top);
+    for (const char* path : {"Canvas/PanelPush/MusicButton", "Canvas/PanelPush/SoundButton"})
+        EXPECT_TRUE(Has(push, path)) << path;
+    Press("Canvas/PanelPush/RestartButton");
+    EXPECT_TRUE(Has(ExpectClear("Canvas/PanelPush", true, AdPosition::Top),
+                    "Canvas/PanelPush/RestartConfirm/YesButton"));
+    Press("Canvas/PanelPush/RestartConfirm/NoButton");
     screens().HidePanelPush();
     screens().ShowPanelGuidance();
     ExpectClear("Canvas/PanelGuidance", false, AdPosition::Top);
     screens().HidePanelGuidance();
     screens().panelGameOver.get()->Show();
-    ExpectClear("Canvas/PanelGameOver", true, AdPosition::Top);
+    screens().panelGameOver.get()->SetRankText(10);
+    EXPECT_TRUE(Has(ExpectClear("Canvas/PanelGameOver", true, AdPosition::Top),
+                    "Canvas/PanelGameOver/Card/RankText"));
     screens().panelGameOver.get()->Hide();
     screens().ShowPanelTask();
     session->StepFrames(1);
@@ -255,7 +367,19 @@ TEST_P(BannerClear, NoControlOrNumberLiesUnderTheBanner) {
     screens().ShowPanelRanking();
     session->StepFrames(1);
     for (AdPosition position : {AdPosition::Top, AdPosition::Bottom})
-        ExpectClear("Canvas/PanelRanking", true, position);
+        EXPECT_TRUE(Has(ExpectClear("Canvas/PanelRanking", true, position),
+                        "Canvas/PanelRanking/EmptyText/Text"));
+    screens().HidePanelRanking();
+    // A full list: ten rows, each with its date.
+    for (int32_t score = 1000; score > 0; score -= 100)
+        ScoreRanking::Instance()->AddFinishedGame(score);
+    screens().ShowPanelRanking();
+    session->StepFrames(1);
+    ASSERT_EQ(Obj("Canvas/PanelRanking/RankList")->Children().size(), 10u);
+    const std::string last = Obj("Canvas/PanelRanking/RankList")->Children().back()->Name();
+    for (AdPosition position : {AdPosition::Top, AdPosition::Bottom})
+        EXPECT_TRUE(Has(ExpectClear("Canvas/PanelRanking", true, position),
+                        "Canvas/PanelRanking/RankList/" + last + "/Date"));
 }
 
 // The phones, the window's size, a tablet and landscape windows.

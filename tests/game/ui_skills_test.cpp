@@ -243,6 +243,7 @@ TEST_F(Guidance, ShowsOnceOnTheFirstGameOfTheDeviceAndClosesPageByPage) {
     // A restart shows no guidance, and neither does the next launch on this device.
     Tap("Canvas/PanelMain/HUD/PauseButton");
     Tap("Canvas/PanelPush/RestartButton");
+    Tap("Canvas/PanelPush/RestartConfirm/YesButton");
     ASSERT_TRUE(session->Settle());
     EXPECT_FALSE(Shown("Canvas/PanelGuidance"));
     EXPECT_TRUE(AllBoxesOn());

@@ -149,6 +149,8 @@ void Generate(const fs::path& tables, Output& out) {
     // The music first: it is the longest job.
     out.Sound("BGAudio", "BG", ag::BackgroundMusic);
     out.Sound("EffectAudio", "按钮点击", ag::ButtonClick);
+    out.Sound("EffectAudio", "合成", ag::MergeSound);
+    out.Sound("EffectAudio", "升级", ag::LevelStepSound);
     out.Sound("TipAudio", "失败", ag::GameOverTune);
 
     for (const auto& g : ag::Grounds()) {

@@ -132,6 +132,37 @@ std::vector<float> ButtonClick() {
     return out;
 }
 
+std::vector<float> MergeSound() {
+    const double total = 0.18;
+    std::vector<float> out(static_cast<size_t>(total * kSampleRate), 0.f);
+    // The tiles gather: a low thump that sinks, then G5 and C6 in quick succession.
+    double phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        phase += kTau * (180.0 - 260.0 * t) / kSampleRate;
+        const double env = std::min(1.0, t / 0.003) * std::exp(-t / 0.03);
+        out[i] += static_cast<float>(0.5 * env * std::sin(phase));
+    }
+    AddNote(out, 0.0, 0.05, Midi(79), 0.3, 0.3, 0.03, 0.02);
+    AddNote(out, 0.06, 0.07, Midi(84), 0.34, 0.3, 0.04, 0.04);
+    Soften(out, 6000);
+    Normalise(out, 0.45f);
+    FadeOut(out, 0.02);
+    return out;
+}
+
+std::vector<float> LevelStepSound() {
+    const double total = 0.12;
+    std::vector<float> out(static_cast<size_t>(total * kSampleRate), 0.f);
+    // E6 with a fifth above it, struck and left to ring out.
+    AddNote(out, 0.0, 0.03, Midi(88), 0.36, 0.1, 0.025, 0.07);
+    AddNote(out, 0.0, 0.03, Midi(95), 0.12, 0.0, 0.015, 0.05);
+    Soften(out, 7000);
+    Normalise(out, 0.4f);
+    FadeOut(out, 0.015);
+    return out;
+}
+
 std::vector<float> GameOverTune() {
     const double total = 1.2;
     std::vector<float> out(static_cast<size_t>(total * kSampleRate), 0.f);

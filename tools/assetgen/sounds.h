@@ -1,4 +1,5 @@
-// The game's sounds, synthesised: background music, the button click and the game-over tune.
+// The game's sounds, synthesised: background music, the button click, the merge and level-step
+// effects and the game-over tune.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,12 @@ namespace ag {
 std::vector<float> BackgroundMusic();
 /// A short soft pop, about 80 ms.
 std::vector<float> ButtonClick();
+/// Two quick rising notes over a soft thump, about 0.18 s: a group merging into one tile. It
+/// ends before the upgrade's first level step, which plays on the same channel.
+std::vector<float> MergeSound();
+/// A bright short chime, about 0.12 s: one level step of an upgrade (steps come 0.15 to 0.2 s
+/// apart).
+std::vector<float> LevelStepSound();
 /// A short descending phrase, about 1.2 s.
 std::vector<float> GameOverTune();
 

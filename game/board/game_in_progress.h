@@ -1,0 +1,114 @@
+// The game in progress, kept in a file of its own ("GameInProgress.json" in the writable data
+// folder) so that a game the platform closes in the background, or that the player quits, is
+// still there at the next start.
+//
+// Only settled moments are kept: the end of a refill, the end of a skill that needs none, and
+// the pause, background and quit of a game at such a moment. While a cascade, an upgrade or a
+// skill's question runs, the file keeps the last settled moment, so a kill at any time leaves
+// a whole game that can go on. Each write is atomic (a temporary file renamed over the old one).
+// A new game and a game over remove the file. The four save documents are not touched: a
+// settlement reaches them as it always has, so a resumed game counts nothing twice.
+//
+// The file: {"version": 1, "columns": C, "rows": R, "score", "steps", "skills": [hammer,
+// colour, move], "equipMaxLevel" (the level cap in force, a level index), "whiteSoilNumber"
+// (white tiles made this game, what the white-tile achievements count), "board": R rows from
+// the top, each C cells {"color", "equipColor", "type" (the enum values), "ground", "equip"
+// (the names of the pictures shown, "" for none)}}.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// One cell of a kept board: a playable tile and the pictures it showed.
+struct KeptCell {
+    int32_t color = 0;       // ColorType
+    int32_t equipColor = 0;  // EquipType: the level index
+    int32_t type = 1;        // SoilType: NORMAL, WRITE or GOLD, as the colour says
+    std::string ground;      // the ground picture shown; "" for none
+    std::string equip;       // the equipment picture shown; "" for none
+    bool operator==(const KeptCell&) const = default;
+};
+
+/// A settled moment of a game: the board and every per-game count.
+struct KeptGame {
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::vector<KeptCell> cells;  // cell (x, y) at x * rows + y, the board's own order
+    int32_t score = 0;
+    int32_t steps = 0;
+    int32_t hammer = 0;
+    int32_t colour = 0;
+    int32_t move = 0;
+    int32_t equipMaxLevel = 0;
+    int32_t whiteSoilNumber = 0;
+
+    const KeptCell& At(int32_t x, int32_t y) const {
+        return cells[static_cast<size_t>(x) * static_cast<size_t>(rows) + static_cast<size_t>(y)];
+    }
+    bool operator==(const KeptGame&) const = default;
+};
+
+namespace kept {
+
+inline constexpr const char* kFileName = "GameInProgress.json";
+inline constexpr int32_t kVersion = 1;
+/// Far more than the largest board needs; a bigger file is no game of ours.
+inline constexpr std::uintmax_t kMaxBytes = 64 * 1024;
+
+std::string Serialize(const KeptGame& game);
+/// Reads a text written by Serialize: false, with the reason, for anything else (another
+/// version, a missing or mistyped member, a value out of its range, a tile whose kind does not
+/// go with its colour, a board whose size does not match its rows and columns).
+bool Parse(std::string_view text, KeptGame& out, std::string& reason);
+
+/// The game on the board now, when it is at a settled moment: a game in play, no refill,
+/// upgrade or skill under way, and a playable tile in every cell. Nothing otherwise.
+std::optional<KeptGame> Capture();
+
+}  // namespace kept
+
+/// Keeps the game in progress in its file, finds it at start and puts it back on the board.
+class GameInProgress {
+  public:
+    /// At start, before the start screen shows: reads the file of an earlier run. A file that
+    /// is no game in progress, or whose board is not of this size, is set aside as ".broken"
+    /// (one log line); one that is there but cannot be read is logged and left alone, and this
+    /// run writes nothing over it.
+    void Open(const std::string& folder, int32_t columns, int32_t rows);
+    /// Whether the start screen offers to continue.
+    bool HasGame() const { return found_.has_value(); }
+    const std::optional<KeptGame>& Found() const { return found_; }
+
+    /// Writes the game on the board when it is at a settled moment (nothing otherwise, and
+    /// nothing when the text is the one written last). The write is made by the engine's
+    /// background writer, so the move does not wait for the disk.
+    void Keep();
+    /// A new game or the end of one: the file goes, and the start screen's game with it.
+    void Discard();
+    /// Waits until the file holds what was kept last (the application going to the
+    /// background, where the platform may end it without a word).
+    void Flush();
+    /// Puts the game found at start on the board as it was: counters, board and pictures, the
+    /// HUD and the skill bar. False, with nothing changed, when there is none to put back.
+    bool Restore();
+
+    /// Off: nothing is written or removed (to measure what keeping the game costs).
+    void SetEnabled(bool on) { enabled_ = on; }
+    bool Enabled() const { return enabled_; }
+
+  private:
+    std::string Path() const { return folder_ + "/" + kept::kFileName; }
+    bool CanWrite() const;
+    // Logs the first failure of the background writes; the next settled moment writes again.
+    void CheckFailures();
+
+    std::string folder_;
+    std::optional<KeptGame> found_;
+    std::optional<std::string> written_;  // the text the file holds, as far as this run knows
+    bool enabled_ = true;
+    bool unreadable_ = false;  // the file could not be read: never write over it
+    bool failureLogged_ = false;
+};

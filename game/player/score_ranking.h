@@ -1,0 +1,62 @@
+// The local ranking: the ten best finished games of this device, each with its score and the
+// date it was played, kept in "Ranking.json" of the writable data folder, apart from the save
+// documents (whose formats stay as they are):
+//
+//   {"version":1,"entries":[{"score":3120,"date":"2025-03-04"},...]}
+//
+// Entries are best first; of equal scores the older game stays ahead, so a new game ties in
+// behind them (and one that only ties the tenth does not enter). The file is read on first use
+// and written atomically whenever a game enters, through a SaveQueue of its own: a write that
+// fails is made again at the next game over and at quit. A file that is not a ranking is kept
+// aside as "Ranking.json.broken" with one log line and the list starts empty; one that is
+// there but cannot be read is never written over, and this run ranks nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/singleton.h"
+#include "game/player/save_queue.h"
+
+struct RankEntry {
+    int32_t score = 0;
+    std::string date;  // "YYYY-MM-DD", the day the game was finished
+    bool operator==(const RankEntry&) const = default;
+};
+
+class ScoreRanking : public SingletonMono<ScoreRanking> {
+  public:
+    static constexpr const char* kTypeName = "ScoreRanking";
+    static constexpr const char* kFileName = "Ranking.json";
+    static constexpr int kVersion = 1;
+    static constexpr size_t kLength = 10;
+
+    /// Enters a finished game, dated by the world's clock; answers its rank (from 1), or 0 when
+    /// it did not enter (or the ranking cannot be read this run).
+    int32_t AddFinishedGame(int32_t score);
+    /// The list, best first (read from the file on first use).
+    const std::vector<RankEntry>& Entries();
+    /// True when the file is there but could not be read: nothing is ranked or written.
+    bool Unavailable();
+
+    /// Writes what could not be written before.
+    void OnApplicationQuit() override;
+
+    // ---- the list and its file, on their own ----
+    /// Puts the entry in its place; its rank from 1, or 0 when it falls off the end.
+    static int32_t Insert(std::vector<RankEntry>& entries, RankEntry entry);
+    static std::string Serialize(const std::vector<RankEntry>& entries);
+    /// Reads a file's text: false, with the reason, when it is not a ranking of this version.
+    /// A valid text is put in rank order and cut to kLength.
+    static bool Parse(const std::string& text, std::vector<RankEntry>& out, std::string& reason);
+
+  private:
+    void Load();
+    std::string Path() const;
+
+    bool loaded_ = false;
+    bool unavailable_ = false;
+    std::vector<RankEntry> entries_;
+    SaveQueue saves_;
+};

@@ -1,0 +1,168 @@
+#include "game/ui/keyboard_play.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/world.h"
+#include "game/board/eliminate_manager.h"
+
+namespace {
+
+// The frame's centre line runs round a 1.02-unit square, just outside the tile (1 unit); a dark
+// band under a light one shows on every ground colour.
+constexpr float kSide = 1.02f;
+constexpr int kCursorOrder = 50;  // above the tiles, their pictures and their glow
+
+engine::SpritePtr Bar(float width, float height, engine::Color tint) {
+    auto s = std::make_shared<engine::Sprite>();
+    s->name = "KeyCursor";
+    s->width = static_cast<int>(width * 100.f + 0.5f);
+    s->height = static_cast<int>(height * 100.f + 0.5f);
+    s->tint = tint;
+    return s;
+}
+
+void AddBand(engine::World& world, engine::GameObject& cursor, float thickness, engine::Color tint,
+             int order) {
+    const float h = kSide * 0.5f;
+    const engine::SpritePtr across = Bar(kSide + thickness, thickness, tint);
+    const engine::SpritePtr upright = Bar(thickness, kSide + thickness, tint);
+    const struct {
+        const char* name;
+        engine::Vec3 at;
+        const engine::SpritePtr& sprite;
+    } sides[] = {{"Top", {0.f, h, 0.f}, across},
+                 {"Bottom", {0.f, -h, 0.f}, across},
+                 {"Left", {-h, 0.f, 0.f}, upright},
+                 {"Right", {h, 0.f, 0.f}, upright}};
+    for (const auto& side : sides) {
+        engine::GameObject& bar =
+            world.CreateObject(std::string(side.name) + std::to_string(order), &cursor);
+        bar.transform().LocalPosition(side.at);
+        auto& r = bar.Add<engine::SpriteRenderer>();
+        r.sprite = side.sprite;
+        r.sortingOrder = order;
+    }
+}
+
+}  // namespace
+
+void KeyboardPlay::Awake() {
+    engine::GameObject& cursor = world().CreateObject("Cursor", &gameObject());
+    AddBand(world(), cursor, 0.12f, engine::Color::FromBytes(40, 24, 10, 220), kCursorOrder);
+    AddBand(world(), cursor, 0.06f, engine::Color::FromBytes(255, 236, 140), kCursorOrder + 1);
+    cursor.SetActive(false);
+    cursor_ = engine::LinkTo(&cursor);
+}
+
+bool KeyboardPlay::CursorShown() const {
+    const engine::GameObject* c = cursor_.get();
+    return c && c->ActiveInHierarchy();
+}
+
+void KeyboardPlay::Update() {
+    engine::Input& in = world().input();
+    // The mouse or a finger took over.
+    if (in.TouchBegan()) revealed_ = false;
+    auto down = [&in](std::initializer_list<const char*> keys) {
+        return std::any_of(keys.begin(), keys.end(),
+                           [&in](const char* k) { return in.KeyDown(k); });
+    };
+    const engine::GameObject* game = inGame.get();
+    const bool playing = game && game->ActiveInHierarchy();
+
+    if (playing && down({"Left", "Right", "Up", "Down"})) {
+        // The first arrow brings the cursor back where it was; the next ones move it.
+        if (revealed_)
+            Move((in.KeyDown("Right") ? 1 : 0) - (in.KeyDown("Left") ? 1 : 0),
+                 (in.KeyDown("Down") ? 1 : 0) - (in.KeyDown("Up") ? 1 : 0));
+        revealed_ = true;
+    }
+    if (playing && down({"Return", "Keypad Enter", "Space"})) {
+        // A tap on a cell the player cannot see would surprise: the first press shows it.
+        if (revealed_) TapCursorCell();
+        revealed_ = true;
+    }
+    if (in.KeyDown("Escape")) PressFirstReachable(escapes);
+    if (down({"1", "Keypad 1"})) Press(hammerButton);
+    if (down({"2", "Keypad 2"})) Press(colorButton);
+    if (down({"3", "Keypad 3"})) Press(moveButton);
+    if (in.KeyDown("Y")) PressFirstReachable(confirms);
+    if (in.KeyDown("N")) PressFirstReachable(cancels);
+    PlaceCursor();
+}
+
+bool KeyboardPlay::Reachable(const engine::Button* button) const {
+    if (!button || !button->CanClick()) return false;
+    const auto* g = button->gameObject().Get<engine::Graphic>();
+    if (!g) return false;
+    float l = 0.f, b = 0.f, r = 0.f, t = 0.f;
+    g->ScreenRect(l, b, r, t);
+    return world().SelectableAt({(l + r) * 0.5f, (b + t) * 0.5f}) == button;
+}
+
+void KeyboardPlay::Press(const engine::Link<engine::Button>& button) {
+    if (engine::Button* b = button.get(); Reachable(b)) b->Click();
+}
+
+bool KeyboardPlay::PressFirstReachable(const std::vector<Control>& controls) {
+    for (const Control& c : controls) {
+        engine::Button* b = c.button.get();
+        if (!Reachable(b)) continue;
+        if (c.instead)
+            c.instead();
+        else
+            b->Click();
+        return true;
+    }
+    return false;
+}
+
+void KeyboardPlay::Move(int dx, int dy) {
+    x_ += dx;
+    y_ += dy;
+    PlaceCursor();  // keeps it on the board
+}
+
+void KeyboardPlay::TapCursorCell() {
+    EliminateManager* board = EliminateManager::Instance();
+    engine::Camera* camera = world().MainCamera();
+    if (!camera || !board->arrSoil.Inside(x_, y_)) return;
+    const engine::Vec2 p = camera->WorldToScreenPoint(board->CorrectPosition(x_, y_)).xy();
+    if (p.x < 0.f || p.y < 0.f || p.x > static_cast<float>(world().ScreenWidth()) ||
+        p.y > static_cast<float>(world().ScreenHeight()))
+        return;
+    // A panel over the board takes a finger's touch there; it takes the key's too.
+    if (world().UiGraphicAt(p)) return;
+    world().input().BeginSceneTouch(p);
+}
+
+void KeyboardPlay::PlaceCursor() {
+    engine::GameObject* cursor = cursor_.get();
+    if (!cursor) return;
+    const engine::GameObject* game = inGame.get();
+    if (!game || !game->ActiveInHierarchy()) {
+        cursor->SetActive(false);
+        return;
+    }
+    // The in-game screen is shown only with a board in play.
+    const EliminateManager* board = EliminateManager::Instance();
+    const int cols = board->arrSoil.Cols(), rows = board->arrSoil.Rows();
+    if (cols <= 0 || rows <= 0) {
+        cursor->SetActive(false);
+        return;
+    }
+    if (!placed_) {
+        // It starts in the middle of the board.
+        x_ = cols / 2;
+        y_ = rows / 2;
+        placed_ = true;
+    }
+    x_ = std::clamp(x_, 0, cols - 1);
+    y_ = std::clamp(y_, 0, rows - 1);
+    cursor->transform().Position(board->CorrectPosition(x_, y_));
+    cursor->SetActive(revealed_);
+}
