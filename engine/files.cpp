@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -204,6 +207,7 @@ BackgroundWriter::Hook g_beforeBackgroundWrite;
 }
 
 struct BackgroundWriter::State {
+    using Clock = std::chrono::steady_clock;
     struct Request {
         std::string path;
         std::optional<std::string> bytes;  // none: remove the file
@@ -212,8 +216,11 @@ struct BackgroundWriter::State {
     std::condition_variable wake;
     std::condition_variable done;
     std::deque<Request> queue;
+    std::map<std::string, Clock::time_point> lastDone;  // per path
     bool working = false;  // a request taken from the queue is being done
     bool stop = false;
+    int flushing = 0;  // callers waiting in Flush: nothing is held back for them
+    std::optional<Clock::time_point> heldUntil;  // the writer sleeps until then
     std::vector<std::string> errors;
     std::thread thread;
     bool threaded = false;
@@ -233,17 +240,40 @@ struct BackgroundWriter::State {
         errors.push_back(std::move(*error));
     }
 
+    // The first request whose path may be written now, or the time the earliest one may.
+    std::deque<Request>::iterator NextDue(Clock::time_point now, Clock::time_point& due) {
+        due = Clock::time_point::max();
+        for (auto it = queue.begin(); it != queue.end(); ++it) {
+            const auto last = lastDone.find(it->path);
+            const Clock::time_point at =
+                last == lastDone.end() ? now : last->second + kMinimumInterval;
+            if (at <= now || stop || flushing > 0) return it;
+            due = std::min(due, at);
+        }
+        return queue.end();
+    }
+
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [&] { return stop || !queue.empty(); });
             if (queue.empty()) return;  // stopping, and nothing is left
-            Request r = std::move(queue.front());
-            queue.pop_front();
+            Clock::time_point due;
+            const auto next = NextDue(Clock::now(), due);
+            if (next == queue.end()) {
+                // Held back: a newer text for the path may still replace it meanwhile.
+                heldUntil = due;
+                wake.wait_until(lock, due);
+                heldUntil.reset();
+                continue;
+            }
+            Request r = std::move(*next);
+            queue.erase(next);
             working = true;
             lock.unlock();
             Do(r);
             lock.lock();
+            lastDone[r.path] = Clock::now();
             working = false;
             done.notify_all();
         }
@@ -254,13 +284,20 @@ struct BackgroundWriter::State {
             Do(r);
             return;
         }
+        bool wakeNow = true;
         {
             std::lock_guard lock(mutex);
             // What waits for this path is superseded: the newest request decides the file.
             std::erase_if(queue, [&](const Request& q) { return q.path == r.path; });
+            // A writer sleeping until a due time that comes before this request's own is left
+            // asleep: a caller asking every frame must not wake it every frame.
+            if (heldUntil) {
+                const auto last = lastDone.find(r.path);
+                wakeNow = last == lastDone.end() || last->second + kMinimumInterval < *heldUntil;
+            }
             queue.push_back(std::move(r));
         }
-        wake.notify_one();
+        if (wakeNow) wake.notify_one();
     }
 };
 
@@ -294,7 +331,10 @@ void BackgroundWriter::Remove(const std::string& path) {
 void BackgroundWriter::Flush() {
     if (!state_->threaded) return;
     std::unique_lock lock(state_->mutex);
+    ++state_->flushing;
+    state_->wake.notify_one();
     state_->done.wait(lock, [&] { return state_->queue.empty() && !state_->working; });
+    --state_->flushing;
 }
 
 std::vector<std::string> BackgroundWriter::TakeErrors() {

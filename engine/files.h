@@ -2,6 +2,7 @@
 // assets) and asynchronous reads that complete on a later frame.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,9 +60,15 @@ void SetWriteFaultHookForTesting(FileFaultHook hook);
 /// kept after every move) does not wait for the disk. Each write is TryWriteFileAtomically, so
 /// a crash still leaves the old or the new file. What is asked for one path is done in order,
 /// and a request waiting for its turn gives way to a newer one for the same path: only the
-/// last text of a file matters. Where no thread can be started, each request is done at once.
+/// last text of a file matters. One path is written at most once per kMinimumInterval: a text
+/// asked for sooner waits for the rest of it (and may be superseded meanwhile), so a caller
+/// that writes far more often than a player moves costs one write per interval, not one per
+/// call; Flush and the destructor hold nothing back. Where no thread can be started, each
+/// request is done at once.
 class BackgroundWriter {
   public:
+    static constexpr std::chrono::milliseconds kMinimumInterval{50};
+
     BackgroundWriter();
     /// Finishes everything asked, then stops.
     ~BackgroundWriter();

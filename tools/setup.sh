@@ -26,15 +26,31 @@ ff_install_packages() {
 # ff_build DIR [cmake options...]: configure DIR once (again only when the options change), then
 # build incrementally.
 ff_build() {
+    ff_build_using "" "$@"
+}
+
+# The WebAssembly build (engine, game, runner and the unit suites, run under node): configured
+# through emcmake, with the pictures and sounds the native build in build/ generated.
+ff_build_web() {
     local dir="$1"
     shift
+    ff_build_using emcmake "$dir" -DCMAKE_BUILD_TYPE=Release -DFF_BENCH=OFF \
+        -DFF_NATIVE_RESOURCES_DIR="$ff_root/build/resources" "$@"
+}
+
+# ff_build_using WRAPPER DIR [cmake options...]: as ff_build, the configure step run through
+# WRAPPER (empty: none).
+ff_build_using() {
+    local wrapper="$1"
+    local dir="$2"
+    shift 2
     local werror=OFF
     [[ -n "${CI:-}" ]] && werror=ON
     local opts=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFF_WERROR="$werror" "$@")
     local stamp="$dir/.ff-configure-options"
     mkdir -p "$dir"
     if [[ ! -f "$dir/build.ninja" || "$(cat "$stamp" 2>/dev/null)" != "${opts[*]}" ]]; then
-        cmake -S "$ff_root" -B "$dir" "${opts[@]}" > "$dir/configure.log" 2>&1 || {
+        $wrapper cmake -S "$ff_root" -B "$dir" "${opts[@]}" > "$dir/configure.log" 2>&1 || {
             cat "$dir/configure.log"
             return 1
         }

@@ -166,7 +166,8 @@ std::string Serialize(const KeptGame& g) {
     };
     auto name = [&](const std::string& text) {
         out += '"';
-        // A picture name that is no text cannot be found again: it reads back as no name.
+        // A picture name that is no text cannot be found again: it is written as U+FFFD alone,
+        // which names no picture.
         if (!engine::IsValidUtf8(text)) {
             out += "\\uFFFD\"";
             return;
@@ -329,6 +330,7 @@ void GameInProgress::Open(const std::string& folder, int32_t columns, int32_t ro
     found_.reset();
     written_.reset();
     unreadable_ = false;
+    if (!enabled_) return;  // keeping nothing, it neither offers nor sets aside a file
     const std::string path = Path();
     const engine::FileRead read = engine::ReadFile(path, kept::kMaxBytes);
     using Outcome = engine::FileRead::Outcome;

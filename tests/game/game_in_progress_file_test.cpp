@@ -1,0 +1,500 @@
+// GameInProgress.json as the next start finds it: a file that is no game in progress of today's
+// board is set aside whole and logged once, a kept game reads back as it was and is offered, an
+// unreadable file is never written over, and a new game, a restart or a game over removes it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data_fixture.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "game/app/autoplay_policy.h"
+#include "game/app/game_scene.h"
+#include "game/board/game_controller.h"
+#include "game/board/game_in_progress.h"
+#include "game/core/counts.h"
+#include "game/core/vocabulary.h"
+#include "game/player/player_info.h"
+#include "game/ui/ui_mangger.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using testdata::TempDir;
+
+constexpr const char* kContinue = "Canvas/PanelStart/ContinueButton";
+constexpr const char* kStart = "Canvas/PanelStart/StartButton";
+constexpr const char* kPause = "Canvas/PanelMain/HUD/PauseButton";
+constexpr const char* kRestart = "Canvas/PanelPush/RestartButton";
+constexpr const char* kRestartYes = "Canvas/PanelPush/RestartConfirm/YesButton";
+
+SessionOptions On(const std::string& dir, uint64_t seed = 1) {
+    SessionOptions o;
+    o.seed = seed;
+    o.dataDir = dir;
+    o.mute = true;
+    return o;
+}
+
+bool Shown(GameSession& s, const char* path) {
+    const engine::GameObject* o = s.world().FindPath(path);
+    return o && !o->IsDestroyed() && o->ActiveInHierarchy();
+}
+
+// A press as a finger's: false, and nothing done, when the button is not on screen.
+bool Press(GameSession& s, const char* path) {
+    engine::GameObject* o = s.world().FindPath(path);
+    auto* b = o ? o->Get<engine::Button>() : nullptr;
+    if (!b || !Shown(s, path)) return false;
+    b->Click();
+    return true;
+}
+
+// A device's first game shows the rules over the board, which take the touches there.
+void CloseGuidance(GameSession& s) {
+    if (Shown(s, "Canvas/PanelGuidance")) UIMangger::Instance()->HidePanelGuidance();
+}
+
+GameInProgress& Keeper() {
+    return GameController::Instance()->GameKeeper();
+}
+
+std::optional<std::string> Bytes(const std::string& path) {
+    if (!fs::exists(path)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteRaw(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> LinesWith(const engine::LogCapture& log, const std::string& part) {
+    std::vector<std::string> found;
+    for (const auto& line : log.Lines())
+        if (line.find(part) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+// Every log line while it lives, kept off the terminal.
+struct QuietLog {
+    QuietLog() { engine::Log::SetEcho(false); }
+    ~QuietLog() { engine::Log::SetEcho(true); }
+    engine::LogCapture lines;
+};
+
+/// The file a player's game of today's board leaves after a few settled moves.
+const std::string& KeptText() {
+    static const std::string text = [] {
+        QuietLog quiet;
+        TempDir dir;
+        GameSession s(On(dir.Path(), 5));
+        if (!Press(s, kStart) || !autoplay::Settle(s)) return std::string();
+        for (int i = 0; i < 4; ++i) {
+            CloseGuidance(s);
+            if (autoplay::PlayMove(s) == autoplay::Played::Nothing) return std::string();
+        }
+        Keeper().Flush();
+        return Bytes(dir.File(kept::kFileName)).value_or("");
+    }();
+    return text;
+}
+
+KeptGame KeptGameOf(const std::string& text) {
+    KeptGame g;
+    std::string reason;
+    EXPECT_TRUE(kept::Parse(text, g, reason)) << reason << "\n" << text;
+    return g;
+}
+
+// ---- files that are no game in progress ----
+
+std::string Edit(const std::function<void(Json&)>& change) {
+    Json j = Json::parse(KeptText());
+    change(j);
+    return j.dump();
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<std::string()> bytes;
+    const char* why;  // in the log line: the reason it cannot be continued
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BrokenFile : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenFile, IsSetAsideWholeWithOneLogLineAndNotOffered) {
+    ASSERT_FALSE(KeptText().empty()) << "no game was kept to start from";
+    const BrokenCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File(kept::kFileName);
+    const std::string bytes = c.bytes();
+    WriteRaw(path, bytes);
+    QuietLog log;
+    GameSession s(On(dir.Path()));
+    EXPECT_FALSE(Shown(s, kContinue));
+    EXPECT_FALSE(GameController::Instance()->HasGameToContinue());
+    EXPECT_FALSE(fs::exists(path)) << "left in place";
+    EXPECT_EQ(Bytes(path + ".broken"), bytes) << "not set aside whole";
+    EXPECT_FALSE(fs::exists(path + ".broken1"));
+    const std::vector<std::string> lines = LinesWith(log.lines, path);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("kept as " + path + ".broken"), std::string::npos) << lines[0];
+
+    // The run keeps its own games again, and the file set aside stays as it was.
+    ASSERT_TRUE(Press(s, kStart));
+    ASSERT_TRUE(autoplay::Settle(s));
+    CloseGuidance(s);
+    ASSERT_NE(autoplay::PlayMove(s), autoplay::Played::Nothing);
+    Keeper().Flush();
+    const std::optional<std::string> now = Bytes(path);
+    const std::optional<KeptGame> onBoard = kept::Capture();
+    ASSERT_TRUE(now) << "the game played after it is not kept";
+    ASSERT_TRUE(onBoard);
+    EXPECT_TRUE(KeptGameOf(*now) == *onBoard);
+    EXPECT_EQ(Bytes(path + ".broken"), bytes);
+}
+
+constexpr int32_t kPastTheLastLevel = counts::kMaxLevelIndex + 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    NoGameOfOurs, BrokenFile,
+    ::testing::Values(
+        BrokenCase{"Empty", [] { return std::string(); }, "not JSON"},
+        BrokenCase{"CutShort", [] { return KeptText().substr(0, KeptText().size() / 2); },
+                   "not JSON"},
+        BrokenCase{"AnArray", [] { return "[" + KeptText() + "]"; }, "not a JSON object"},
+        BrokenCase{"ASaveDocument",
+                   [] { return std::string(R"({"data":[{"equipMaxLevel":10}]})"); },
+                   "no member version"},
+        BrokenCase{"NoBoard", [] { return Edit([](Json& j) { j.erase("board"); }); },
+                   "member board"},
+        BrokenCase{"ARowShort", [] { return Edit([](Json& j) { j["board"][0].erase(0); }); },
+                   "row 0 of the board"},
+        BrokenCase{"SkillsNotAList",
+                   [] { return Edit([](Json& j) {
+                            j["skills"] = Json{{"hammer", 1}};
+                        }); },
+                   "member skills"},
+        BrokenCase{"AnotherVersion", [] { return Edit([](Json& j) { j["version"] = 2; }); },
+                   "version 2, not 1"},
+        BrokenCase{"AWiderBoard",
+                   [] {
+                       return Edit([](Json& j) {
+                           j["columns"] = j["columns"].get<int>() + 1;
+                           for (Json& row : j["board"])
+                               row.push_back(row.back());
+                       });
+                   },
+                   "the board today"},
+        BrokenCase{"AShorterBoard",
+                   [] {
+                       return Edit([](Json& j) {
+                           j["rows"] = j["rows"].get<int>() - 1;
+                           j["board"].erase(j["board"].size() - 1);
+                       });
+                   },
+                   "the board today"},
+        BrokenCase{"AWhiteTileOfTheNormalKind",
+                   [] {
+                       return Edit([](Json& j) {
+                           j["board"][2][3]["color"] = ToInt(ColorType::White);
+                           j["board"][2][3]["type"] = ToInt(SoilType::NORMAL);
+                       });
+                   },
+                   "cell [3, 2]: a tile of colour"},
+        BrokenCase{"ABrownTileOfTheGoldKind",
+                   [] {
+                       return Edit([](Json& j) {
+                           j["board"][0][0]["color"] = ToInt(ColorType::Brown);
+                           j["board"][0][0]["type"] = ToInt(SoilType::GOLD);
+                       });
+                   },
+                   "cannot be of kind"},
+        BrokenCase{"ANegativeScore", [] { return Edit([](Json& j) { j["score"] = -1; }); },
+                   "member score"},
+        BrokenCase{"AScorePastInt32",
+                   [] { return Edit([](Json& j) { j["score"] = 2147483648LL; }); }, "member score"},
+        BrokenCase{"AScoreAsText", [] { return Edit([](Json& j) { j["score"] = "12"; }); },
+                   "member score"},
+        BrokenCase{"ALevelCapPastTheLastLevel",
+                   [] { return Edit([](Json& j) { j["equipMaxLevel"] = kPastTheLastLevel; }); },
+                   "member equipMaxLevel"},
+        BrokenCase{"ATileLevelPastTheLastLevel",
+                   [] {
+                       return Edit(
+                           [](Json& j) { j["board"][1][1]["equipColor"] = kPastTheLastLevel; });
+                   },
+                   "member equipColor"},
+        BrokenCase{"SkillUsesPastTheCap",
+                   [] { return Edit([](Json& j) { j["skills"][2] = counts::kMaxSkillUses + 1; }); },
+                   "member move"},
+        // A whole game, but padded far past what a board needs: it is not even read.
+        BrokenCase{"OverTheSizeLimit",
+                   [] { return KeptText() + std::string(kept::kMaxBytes, ' '); },
+                   "far larger than a game can be"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a kept game ----
+
+// Every picture-name character the writer must escape, text beyond ASCII, and counts at their
+// limits.
+KeptGame OddGame(int32_t columns, int32_t rows) {
+    KeptGame g;
+    g.columns = columns;
+    g.rows = rows;
+    const char* names[] = {"",          "soil_brown_0", "quote\"d", "back\\slash", "new\nline",
+                           "tab\there", "\x01\x1f",     "\x7f",     "金色的田",    "a/b.png"};
+    for (int32_t i = 0; i < columns * rows; ++i) {
+        const auto colour = static_cast<ColorType>(i % 6);
+        const SoilType kind = colour == ColorType::White  ? SoilType::WRITE
+                              : colour == ColorType::Gold ? SoilType::GOLD
+                                                          : SoilType::NORMAL;
+        g.cells.push_back({ToInt(colour), i % (counts::kMaxLevelIndex + 1), ToInt(kind),
+                           names[i % 10], names[(i + 3) % 10]});
+    }
+    return g;
+}
+
+TEST(KeptFile, ReadsBackAsTheGameThatWasWritten) {
+    ASSERT_FALSE(KeptText().empty()) << "no game was kept";
+    const KeptGame played = KeptGameOf(KeptText());
+    EXPECT_EQ(kept::Serialize(played), KeptText()) << "read and written again, it differs";
+
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    KeptGame highest = OddGame(5, 6);
+    highest.score = highest.steps = highest.whiteSoilNumber = kMax;
+    highest.hammer = highest.colour = highest.move = counts::kMaxSkillUses;
+    highest.equipMaxLevel = counts::kMaxLevelIndex;
+    KeptGame mixed = OddGame(2, 6);
+    mixed.score = 1234;
+    mixed.steps = 56;
+    mixed.hammer = 1;
+    mixed.colour = 0;
+    mixed.move = 7;
+    mixed.equipMaxLevel = 10;
+    mixed.whiteSoilNumber = 3;
+    for (const KeptGame& g : {highest, mixed, OddGame(1, 1), OddGame(5, 2)}) {
+        const std::string text = kept::Serialize(g);
+        KeptGame back;
+        std::string reason;
+        ASSERT_TRUE(kept::Parse(text, back, reason)) << reason << "\n" << text;
+        EXPECT_TRUE(back == g) << text << "\nread back as\n" << kept::Serialize(back);
+    }
+
+    // A name that is no text still makes a file that reads, with no picture's name in it.
+    KeptGame bad = OddGame(1, 1);
+    bad.cells[0].ground = "soil\xff\xfe";
+    KeptGame back;
+    std::string reason;
+    ASSERT_TRUE(kept::Parse(kept::Serialize(bad), back, reason)) << reason;
+    EXPECT_EQ(back.cells[0].ground, "\xEF\xBF\xBD");
+    EXPECT_EQ(back.cells[0].equip, bad.cells[0].equip);
+}
+
+TEST(KeptFile, IsOfferedAtTheNextStartLeftInPlaceAndContinuedAsItWas) {
+    ASSERT_FALSE(KeptText().empty()) << "no game was kept";
+    const KeptGame game = KeptGameOf(KeptText());
+    TempDir dir;
+    const std::string path = dir.File(kept::kFileName);
+    WriteRaw(path, KeptText());
+    QuietLog log;
+    GameSession s(On(dir.Path(), 9));
+    EXPECT_TRUE(Shown(s, kContinue));
+    const std::optional<KeptGame>& found = Keeper().Found();
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(*found == game);
+    EXPECT_EQ(Bytes(path), KeptText());
+    EXPECT_FALSE(fs::exists(path + ".broken"));
+    EXPECT_EQ(LinesWith(log.lines, path), std::vector<std::string>{});
+
+    ASSERT_TRUE(Press(s, kContinue));
+    s.StepFrames(1);
+    const std::optional<KeptGame> onBoard = kept::Capture();
+    ASSERT_TRUE(onBoard) << "the continued game is not at a settled moment";
+    EXPECT_TRUE(*onBoard == game) << "on the board:\n"
+                                  << kept::Serialize(*onBoard) << "\nin the file:\n"
+                                  << KeptText();
+}
+
+// ---- a file that is there but cannot be read ----
+
+struct UnreadableCase {
+    const char* name;
+    // Makes the file unreadable; false: this machine cannot (the reason in `why`).
+    std::function<bool(const std::string& path, std::string& why)> lock;
+    std::function<void(const std::string& path)> unlock;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnreadableKeptFile : public ::testing::TestWithParam<UnreadableCase> {
+  protected:
+    ~UnreadableKeptFile() override { engine::SetReadFaultHookForTesting(nullptr); }
+};
+
+TEST_P(UnreadableKeptFile, IsLeftAsItIsAndNothingIsWrittenOverItInThatRun) {
+    ASSERT_FALSE(KeptText().empty()) << "no game was kept";
+    const UnreadableCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File(kept::kFileName);
+    WriteRaw(path, KeptText());
+    std::string why;
+    if (!c.lock(path, why)) GTEST_SKIP() << why;
+    {
+        QuietLog log;
+        GameSession s(On(dir.Path(), 3));
+        EXPECT_FALSE(Shown(s, kContinue));
+        const std::vector<std::string> lines = LinesWith(log.lines, path);
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find("cannot be read"), std::string::npos) << lines[0];
+
+        // Every moment that keeps a game: a new game, settled moves, the pause, the
+        // background, the quit.
+        ASSERT_TRUE(Press(s, kStart));
+        ASSERT_TRUE(autoplay::Settle(s));
+        for (int i = 0; i < 3; ++i) {
+            CloseGuidance(s);
+            ASSERT_NE(autoplay::PlayMove(s), autoplay::Played::Nothing);
+        }
+        ASSERT_TRUE(kept::Capture()) << "the game is not at a moment that would be kept";
+        ASSERT_TRUE(Press(s, kPause));
+        s.world().SetApplicationPaused(true);
+        s.world().SetApplicationPaused(false);
+        s.world().Quit();
+        Keeper().Flush();
+    }
+    c.unlock(path);
+    EXPECT_EQ(Bytes(path), KeptText()) << "written over";
+    EXPECT_FALSE(fs::exists(path + ".broken")) << "moved aside";
+
+    // Readable again, it is the game it was.
+    QuietLog log;
+    GameSession later(On(dir.Path(), 4));
+    EXPECT_TRUE(Shown(later, kContinue));
+    const std::optional<KeptGame>& found = Keeper().Found();
+    EXPECT_TRUE(found && *found == KeptGameOf(KeptText()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UnreadableKeptFile,
+    ::testing::Values(UnreadableCase{"NoPermission",
+                                     [](const std::string& path, std::string& why) {
+                                         if (::geteuid() == 0) {
+                                             why = "root reads a file whatever its permission bits";
+                                             return false;
+                                         }
+                                         return ::chmod(path.c_str(), 0) == 0;
+                                     },
+                                     [](const std::string& path) { ::chmod(path.c_str(), 0644); }},
+                      UnreadableCase{
+                          "ReadFault",
+                          [](const std::string& path, std::string&) {
+                              engine::SetReadFaultHookForTesting(
+                                  [path](const std::string& p) { return p == path ? EIO : 0; });
+                              return true;
+                          },
+                          [](const std::string&) { engine::SetReadFaultHookForTesting(nullptr); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- what removes the kept game ----
+
+struct EndCase {
+    const char* name;
+    // Ends the game the start offered; false: it could not.
+    std::function<bool(GameSession&)> end;
+    bool newGameAfter;  // a new game is on the board after it
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeptGameEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(KeptGameEnds, AndTheFileGoesWithIt) {
+    ASSERT_FALSE(KeptText().empty()) << "no game was kept";
+    const KeptGame old = KeptGameOf(KeptText());
+    TempDir dir;
+    const std::string path = dir.File(kept::kFileName);
+    WriteRaw(path, KeptText());
+    QuietLog log;
+    {
+        GameSession s(On(dir.Path(), 11));
+        ASSERT_TRUE(Shown(s, kContinue));
+        ASSERT_TRUE(GetParam().end(s));
+        Keeper().Flush();
+        EXPECT_FALSE(fs::exists(path)) << "the ended game is still kept";
+        EXPECT_FALSE(GameController::Instance()->HasGameToContinue());
+        if (GetParam().newGameAfter) {
+            // The new game is kept from its first settled moment on; never the old one.
+            ASSERT_TRUE(autoplay::Settle(s));
+            Keeper().Flush();
+            const std::optional<KeptGame> onBoard = kept::Capture();
+            ASSERT_TRUE(onBoard);
+            if (const auto now = Bytes(path)) {
+                EXPECT_TRUE(KeptGameOf(*now) == *onBoard);
+            }
+        }
+    }
+    EXPECT_FALSE(fs::exists(path + ".broken"));
+    GameSession next(On(dir.Path(), 12));
+    EXPECT_EQ(Shown(next, kContinue), GetParam().newGameAfter && fs::exists(path));
+    const std::optional<KeptGame>& found = Keeper().Found();
+    EXPECT_FALSE(found && *found == old) << "the ended game is offered again";
+}
+
+bool StartANewGame(GameSession& s) {
+    return Press(s, kStart);
+}
+
+bool RestartFromThePause(GameSession& s) {
+    if (!Press(s, kContinue) || !autoplay::Settle(s)) return false;
+    CloseGuidance(s);
+    return Press(s, kPause) && Press(s, kRestart) && Press(s, kRestartYes);
+}
+
+bool PlayToGameOver(GameSession& s) {
+    if (!Press(s, kContinue) || !autoplay::Settle(s)) return false;
+    // No skill to save the board: the game ends at the first board without a merge.
+    playerInfo& p = *playerInfo::Instance();
+    p.HammerNumber(0);
+    p.ColorNumber(0);
+    p.MoveNumber(0);
+    // The rules open over the board at the first cascade on a device that has not seen them.
+    CloseGuidance(s);
+    if (autoplay::PlayMove(s) == autoplay::Played::Nothing) return false;
+    CloseGuidance(s);
+    return autoplay::PlayOn(s).finished;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KeptGameEnds,
+                         ::testing::Values(EndCase{"StartButton", StartANewGame, true},
+                                           EndCase{"RestartFromThePause", RestartFromThePause,
+                                                   true},
+                                           EndCase{"GameOver", PlayToGameOver, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
