@@ -43,11 +43,15 @@ void GameController::OnEndGame() {
     auto* player = playerInfo::Instance();
     isGameOver = board->GameOverDetection() && !player->isExistSkill();
     if (isGameOver) {
+        // The game leaves the disk before the game-over panel ranks its score: killed in
+        // between, the next start must not offer a finished game to be played on and ranked
+        // again.
+        keeper_.Discard();
+        keeper_.Flush();
         AudioManager::Instance()->PlayTipAudio("失败");
         UIMangger::Instance()->OnGameOverControllerPanel();
         engine::Log::Write("游戏结束");
         board->CloseAllCollider();
-        keeper_.Discard();
         return;
     }
     if (player->isExistSkill() && board->GameOverDetection())
