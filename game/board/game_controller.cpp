@@ -47,7 +47,6 @@ void GameController::OnEndGame() {
         // between, the next start must not offer a finished game to be played on and ranked
         // again.
         keeper_.Discard();
-        keeper_.Flush();
         AudioManager::Instance()->PlayTipAudio("失败");
         UIMangger::Instance()->OnGameOverControllerPanel();
         engine::Log::Write("游戏结束");

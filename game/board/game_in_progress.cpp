@@ -401,7 +401,12 @@ void GameInProgress::Discard() {
     if (!CanWrite()) return;
     CheckFailures();
     written_.reset();
-    engine::World::Current()->files().Writer().Remove(Path());
+    // Waited for: killed right after a new game or a game over, the next start must not offer
+    // the game that was given up or finished (a finished one would be ranked again).
+    engine::BackgroundWriter& writer = engine::World::Current()->files().Writer();
+    writer.Remove(Path());
+    writer.Flush();
+    CheckFailures();
 }
 
 void GameInProgress::Flush() {

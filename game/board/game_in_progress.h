@@ -86,7 +86,8 @@ class GameInProgress {
     /// nothing when the text is the one written last). The write is made by the engine's
     /// background writer, so the move does not wait for the disk.
     void Keep();
-    /// A new game or the end of one: the file goes, and the start screen's game with it.
+    /// A new game or the end of one: the file goes (waited for), and the start screen's game
+    /// with it.
     void Discard();
     /// Waits until the file holds what was kept last (the application going to the
     /// background, where the platform may end it without a word).
