@@ -8,11 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/text_layout.h"
-#include "engine/ui.h"
 
 namespace engine::sdl {
 
@@ -20,38 +17,6 @@ namespace {
 
 constexpr size_t kTextCacheSize = 256;
 constexpr size_t kScaledCacheSize = 512;
-
-Uint8 ToByte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-}
-
-// What animation clips do to an object as drawn: the product of its own and its ancestors'
-// scale, alpha and tint, and its position moved accordingly.
-struct Visual {
-    Vec3 position;
-    Vec3 scale;
-    float alpha;
-    Color tint;
-};
-
-Visual VisualOf(const GameObject& object) {
-    Visual v{object.transform().Position(), object.transform().LossyScale(), 1.f, {}};
-    for (const GameObject* o = &object; o; o = o->Parent()) {
-        const Transform& t = o->transform();
-        const Vec3 pivot = t.Position();
-        v.position = pivot +
-                     Vec3{(v.position.x - pivot.x) * t.animScale.x,
-                          (v.position.y - pivot.y) * t.animScale.y, 0.f} +
-                     t.animOffset;
-        v.scale = {v.scale.x * t.animScale.x, v.scale.y * t.animScale.y, v.scale.z};
-        v.alpha *= t.animAlpha;
-        if (const auto* player = o->Get<AnimationPlayer>()) {
-            v.tint = {v.tint.r * player->tint.r, v.tint.g * player->tint.g,
-                      v.tint.b * player->tint.b, v.tint.a * player->tint.a};
-        }
-    }
-    return v;
-}
 
 }  // namespace
 
@@ -174,24 +139,6 @@ SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int 
     return texture;
 }
 
-void FrameRenderer::AddSprite(const SpritePtr& sprite, SDL_FRect dst, Color c, float alpha) {
-    const float x = std::round(dst.x), y = std::round(dst.y);
-    const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
-    const SDL_FRect rect{x, y, static_cast<float>(w), static_cast<float>(h)};
-    if (!sprite || sprite->path.empty()) {
-        const Color t = sprite ? sprite->tint : Color{};
-        const Uint8 a = ToByte(t.a * c.a * alpha);
-        if (a == 0) return;
-        frame_.push_back(
-            {nullptr, rect, ToByte(t.r * c.r), ToByte(t.g * c.g), ToByte(t.b * c.b), a, false});
-        return;
-    }
-    SDL_Texture* texture = ScaledTextureOf(sprite, w, h);
-    if (!texture) texture = TextureOf(sprite);  // scaled while it is drawn
-    if (!texture) return;
-    AddCopy(texture, rect, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alpha)});
-}
-
 void FrameRenderer::AddCopy(SDL_Texture* texture, SDL_FRect dst, SDL_Color c) {
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
@@ -297,53 +244,63 @@ SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, 
     return texture;
 }
 
+std::optional<TextSize> FrameRenderer::Measure(const TextRun& run) {
+    int w = 0, h = 0;
+    SDL_Texture* texture =
+        TextTexture(run.text, run.pixelSize, run.bold, run.wrapWidth, run.align, w, h);
+    if (!texture) return std::nullopt;
+    measured_[{run.text, run.pixelSize, run.bold, run.wrapWidth, run.align}] = texture;
+    return TextSize{w, h};
+}
+
 void FrameRenderer::DrawText(const std::string& text, int pixelSize, SDL_Rect rect, SDL_Color color,
                              int align) {
-    int w = 0, h = 0;
-    SDL_Texture* texture = TextTexture(text, pixelSize, false, rect.w, align, w, h);
-    if (!texture || color.a == 0) return;
-    const int x = align == 0   ? rect.x
-                  : align == 2 ? rect.x + rect.w - w
-                               : rect.x + (rect.w - w) / 2;
-    AddCopy(texture,
-            {static_cast<float>(x), static_cast<float>(rect.y + (rect.h - h) / 2),
-             static_cast<float>(w), static_cast<float>(h)},
-            color);
+    list_.DrawText(text, pixelSize, rect.x, rect.y, rect.w, rect.h,
+                   {color.r, color.g, color.b, color.a}, align);
 }
 
 void FrameRenderer::FillRect(SDL_Rect rect, SDL_Color color) {
-    if (color.a == 0) return;
-    frame_.push_back({nullptr,
-                      {static_cast<float>(rect.x), static_cast<float>(rect.y),
-                       static_cast<float>(rect.w), static_cast<float>(rect.h)},
-                      color.r,
-                      color.g,
-                      color.b,
-                      color.a,
-                      false});
+    list_.FillRect(rect.x, rect.y, rect.w, rect.h, {color.r, color.g, color.b, color.a});
 }
 
 void FrameRenderer::OutlineRect(SDL_Rect r, SDL_Color color) {
-    if (r.w <= 0 || r.h <= 0) return;
-    FillRect({r.x, r.y, r.w, 1}, color);
-    if (r.h > 1) FillRect({r.x, r.y + r.h - 1, r.w, 1}, color);
-    if (r.h > 2) {
-        FillRect({r.x, r.y + 1, 1, r.h - 2}, color);
-        if (r.w > 1) FillRect({r.x + r.w - 1, r.y + 1, 1, r.h - 2}, color);
+    list_.OutlineRect(r.x, r.y, r.w, r.h, {color.r, color.g, color.b, color.a});
+}
+
+void FrameRenderer::Translate() {
+    frame_.clear();
+    for (const DrawCall& call : list_.Calls()) {
+        const SDL_FRect dst{call.rect.x, call.rect.y, call.rect.w, call.rect.h};
+        const SDL_Color c{call.color.r, call.color.g, call.color.b, call.color.a};
+        switch (call.kind) {
+            case DrawKind::Fill:
+                frame_.push_back({nullptr, dst, c.r, c.g, c.b, c.a, false});
+                break;
+            case DrawKind::Sprite: {
+                // The list's rectangles of sprites are whole pixels.
+                SDL_Texture* texture =
+                    ScaledTextureOf(call.sprite, static_cast<int>(dst.w), static_cast<int>(dst.h));
+                if (!texture) texture = TextureOf(call.sprite);  // scaled while it is drawn
+                if (texture) AddCopy(texture, dst, c);
+                break;
+            }
+            case DrawKind::Text: {
+                const TextRun& run = call.text;
+                const auto it =
+                    measured_.find({run.text, run.pixelSize, run.bold, run.wrapWidth, run.align});
+                if (it != measured_.end()) AddCopy(it->second, dst, c);
+                break;
+            }
+        }
     }
 }
 
 bool FrameRenderer::Draw(World& world) {
-    frame_.clear();
-    CollectWorld(world);
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : world.Canvases().Items())
-        if (c && c->IsActiveAndEnabled()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases)
-        CollectCanvas(world, c->gameObject(), 1.f);
+    measured_.clear();
+    list_.Clear();
+    list_.Collect(world);
     if (overlay_) overlay_(*this, world);
+    Translate();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const bool comparable = lastValid_ && width == lastW_ && height == lastH_;
@@ -499,92 +456,6 @@ bool FrameRenderer::Repaint(int width, int height) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     return true;
-}
-
-void FrameRenderer::CollectWorld(World& world) {
-    Camera* camera = world.MainCamera();
-    if (!camera) return;
-    const float screenH = static_cast<float>(world.ScreenHeight());
-    const float pixelsPerUnit = screenH / (2.f * camera->orthographicSize);
-    std::vector<SpriteRenderer*> renderers;
-    for (SpriteRenderer* r : world.SpriteRenderers().Items())
-        if (r && r->sprite && r->IsActiveAndEnabled()) renderers.push_back(r);
-    std::stable_sort(renderers.begin(), renderers.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    for (SpriteRenderer* r : renderers) {
-        const Visual v = VisualOf(r->gameObject());
-        const float alpha = v.alpha * r->color.a * v.tint.a;
-        if (alpha <= 0.004f) continue;
-        const Vec3 centre = camera->WorldToScreenPoint(v.position);
-        const float w = r->sprite->WorldWidth() * std::fabs(v.scale.x) * pixelsPerUnit;
-        const float h = r->sprite->WorldHeight() * std::fabs(v.scale.y) * pixelsPerUnit;
-        const SDL_FRect dst{centre.x - w * 0.5f, screenH - centre.y - h * 0.5f, w, h};
-        AddSprite(r->sprite, dst,
-                  {r->color.r * v.tint.r, r->color.g * v.tint.g, r->color.b * v.tint.b,
-                   r->color.a * v.tint.a},
-                  v.alpha);
-    }
-}
-
-void FrameRenderer::CollectCanvas(World& world, GameObject& object, float parentAlpha) {
-    if (!object.ActiveSelf() || object.IsDestroyed()) return;
-    const float alpha = parentAlpha * object.transform().animAlpha;
-    const float screenH = static_cast<float>(world.ScreenHeight());
-    const Selectable* selectable = object.Get<Selectable>();
-    float shade = 1.f;
-    if (selectable && !selectable->interactable) shade = 0.55f;
-    if (selectable && world.PressedSelectable() == selectable) shade = 0.78f;
-    for (const auto& component : object.Components()) {
-        auto* g = dynamic_cast<Graphic*>(component.get());
-        if (!g || !g->enabled) continue;
-        float l, b, r, t;
-        g->ScreenRect(l, b, r, t);
-        const SDL_FRect dst{l, screenH - t, r - l, t - b};
-        Color c = g->color;
-        if (const auto* player = object.Get<AnimationPlayer>())
-            c = {c.r * player->tint.r, c.g * player->tint.g, c.b * player->tint.b,
-                 c.a * player->tint.a};
-        const Uint8 a = ToByte(c.a * alpha);
-        if (a == 0) continue;
-        if (auto* image = dynamic_cast<Image*>(g)) {
-            SDL_FRect box = dst;
-            if (image->preserveAspect && image->sprite && image->sprite->height > 0) {
-                const float aspect = static_cast<float>(image->sprite->width) /
-                                     static_cast<float>(image->sprite->height);
-                if (box.w / box.h > aspect) {
-                    const float w = box.h * aspect;
-                    box.x += (box.w - w) * 0.5f;
-                    box.w = w;
-                } else {
-                    const float h = box.w / aspect;
-                    box.y += (box.h - h) * 0.5f;
-                    box.h = h;
-                }
-            }
-            AddSprite(image->sprite, box, {c.r * shade, c.g * shade, c.b * shade, c.a}, alpha);
-        } else if (auto* text = dynamic_cast<Text*>(g)) {
-            const float scale = std::fabs(object.transform().LossyScale().y);
-            const int pixelSize = std::max(
-                1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale)));
-            int w = 0, h = 0;
-            SDL_Texture* texture =
-                TextTexture(text->text, pixelSize, text->bold, static_cast<int>(dst.w),
-                            static_cast<int>(text->align), w, h);
-            if (!texture) continue;
-            const float x = text->align == TextAlign::Left ? dst.x
-                            : text->align == TextAlign::Right
-                                ? dst.x + dst.w - static_cast<float>(w)
-                                : dst.x + (dst.w - static_cast<float>(w)) * 0.5f;
-            const SDL_FRect box{x, dst.y + (dst.h - static_cast<float>(h)) * 0.5f,
-                                static_cast<float>(w), static_cast<float>(h)};
-            AddCopy(texture, box,
-                    {ToByte(c.r * shade), ToByte(c.g * shade), ToByte(c.b * shade), a});
-        }
-    }
-    const auto children = object.Children();
-    for (const auto& child : children)
-        CollectCanvas(world, *child, alpha);
 }
 
 }  // namespace engine::sdl

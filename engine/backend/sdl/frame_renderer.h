@@ -1,11 +1,12 @@
-// Draws a world with an SDL renderer: world sprites through the camera in drawing order, then
-// every canvas through its scaler, then the overlays. The same code draws the window and
-// off-screen pictures.
+// Draws a world with an SDL renderer. The frame is collected by the engine's draw list
+// (engine/draw_list.h: world sprites through the camera in drawing order, then every canvas
+// through its scaler, then the overlays); this turns its calls into texture copies and fills.
+// The same code draws the window and off-screen pictures.
 //
-// A frame is first collected as a list of drawing calls by value, then carried out. A frame
-// whose list equals the last one is not drawn at all. On a target that keeps its pixels (SDL's
-// software renderer) only the rectangles where the two lists differ are drawn again, clipped,
-// with every call that touches them in order, which gives the same pixels as the whole frame.
+// A frame whose calls equal the last one's is not drawn at all. On a target that keeps its
+// pixels (SDL's software renderer) only the rectangles where the two lists differ are drawn
+// again, clipped, with every call that touches them in order, which gives the same pixels as the
+// whole frame.
 #pragma once
 
 #include <SDL.h>
@@ -15,10 +16,12 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/draw_list.h"
 #include "engine/render.h"
 #include "engine/world.h"
 
@@ -27,10 +30,10 @@ namespace engine::sdl {
 /// Finds a font with Chinese glyphs through fontconfig; empty with a message when none.
 std::string FindCjkFont(std::string& message);
 
-class FrameRenderer {
+class FrameRenderer : private TextMeasurer {
   public:
     explicit FrameRenderer(SDL_Renderer* renderer);
-    ~FrameRenderer();
+    ~FrameRenderer() override;
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
@@ -85,16 +88,17 @@ class FrameRenderer {
     // The sprite scaled once to an exact size, so drawing it is a plain blit (what keeps SDL's
     // software renderer fast); very large or odd sizes are scaled at draw time instead.
     SDL_Texture* ScaledTextureOf(const SpritePtr& sprite, int w, int h);
-    // A sprite (or a flat rectangle for a sprite without pixels) in a screen rectangle.
-    void AddSprite(const SpritePtr& sprite, SDL_FRect dst, Color color, float alpha);
+    // A copy of a whole texture, marked stretched when the rectangle is not the texture's size.
     void AddCopy(SDL_Texture* texture, SDL_FRect dst, SDL_Color color);
+    // The draw list's calls as texture commands, in order.
+    void Translate();
     // A text's picture: its lines (TextLines) one under the other, aligned 0 left, 1 centre,
     // 2 right within the widest.
     SDL_Texture* TextTexture(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                              int align, int& w, int& h);
     TTF_Font* Font(int pixelSize);
-    void CollectWorld(World& world);
-    void CollectCanvas(World& world, GameObject& object, float alpha);
+    // The size of a text's picture, made (or found in the cache) as it is measured.
+    std::optional<TextSize> Measure(const TextRun& run) override;
     void Execute(const Command& c);
     void DrawWhole();
     // Draws again, clipped, the rectangles where this frame's calls differ from the last's;
@@ -123,6 +127,10 @@ class FrameRenderer {
     std::map<std::tuple<const Sprite*, int, int>, int> sizesSeen_;
     std::vector<SDL_Texture*> retiring_, retired_;  // retired in this frame, in the one before
     Overlay overlay_;
+    DrawList list_{this};
+    // The pictures of the texts measured in this frame, so that each call draws the very
+    // picture it was placed by even when the cache lets it go within the frame.
+    std::map<TextKey, SDL_Texture*> measured_;
 
     Commands frame_, last_;  // this frame's calls and those of the last frame drawn
     bool retained_ = false;
