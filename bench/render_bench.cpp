@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/ad_overlay.h"
 #include "engine/backend/sdl/frame_renderer.h"
 #include "engine/log.h"
+#include "game/app/app_identity.h"
 #include "game/app/autoplay.h"
 #include "game/app/autoplay_policy.h"
 #include "game/app/game_scene.h"
@@ -121,7 +122,10 @@ void BM_DrawFramesWhilePlaying(benchmark::State& state) {
     {
         engine::sdl::FrameRenderer frames(target.renderer);
         frames.SetRetainedTarget(state.range(2) != 0);
-        frames.SetOverlay(engine::sdl::DrawAdPlaceholders);
+        frames.SetOverlay([texts = identity::AdPlaceholderTexts()](engine::sdl::FrameRenderer& f,
+                                                                   engine::World& w) {
+            engine::sdl::DrawAdPlaceholders(f, w, texts);
+        });
         long frame = 0;
         for (auto _ : state) {
             state.PauseTiming();

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -348,9 +349,10 @@ void BackgroundWriter::SetBeforeWriteHookForTesting(Hook hook) {
 
 // ---- FileSystem ----
 
-FileSystem::FileSystem(std::string writableDir, std::string readOnlyDir)
-    : writableDir_(writableDir.empty() ? DefaultWritableDir() : std::move(writableDir)),
-      readOnlyDir_(std::move(readOnlyDir)) {}
+FileSystem::FileSystem(std::string writableDir, std::string readOnlyDir, std::string dataFolderName)
+    : readOnlyDir_(std::move(readOnlyDir)), dataFolderName_(std::move(dataFolderName)) {
+    SetWritableDir(std::move(writableDir));
+}
 
 FileSystem::~FileSystem() = default;
 
@@ -359,22 +361,37 @@ BackgroundWriter& FileSystem::Writer() {
     return *writer_;
 }
 
-std::string FileSystem::DefaultWritableDir() {
+std::string FileSystem::DefaultWritableDir(const std::string& dataFolderName) {
+    if (dataFolderName.empty() || dataFolderName == "." || dataFolderName == ".." ||
+        dataFolderName.find('/') != std::string::npos)
+        throw std::invalid_argument("FileSystem::DefaultWritableDir: \"" + dataFolderName +
+                                    "\" is no folder name; give the application's own, such as "
+                                    "\"my-game\"");
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return (fs::path(xdg) / "fieldforge").string();
+        return (fs::path(xdg) / dataFolderName).string();
     if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local/share/fieldforge").string();
-    return (fs::temp_directory_path() / "fieldforge").string();
+        return (fs::path(home) / ".local/share" / dataFolderName).string();
+    return (fs::temp_directory_path() / dataFolderName).string();
+}
+
+const std::string& FileSystem::WritableDir() const {
+    if (writableDir_.empty())
+        throw std::logic_error(
+            "FileSystem: no writable folder; set WorldConfig::writableDir, or "
+            "WorldConfig::dataFolderName for the user's data folder of the application");
+    return writableDir_;
 }
 
 void FileSystem::SetWritableDir(std::string dir) {
-    writableDir_ = dir.empty() ? DefaultWritableDir() : std::move(dir);
+    if (dir.empty() && !dataFolderName_.empty()) dir = DefaultWritableDir(dataFolderName_);
+    writableDir_ = std::move(dir);
 }
 
 std::optional<std::string> FileSystem::TryEnsureWritableDir() const {
+    const std::string& dir = WritableDir();
     std::error_code ec;
-    fs::create_directories(writableDir_, ec);
-    if (ec) return "cannot create the data folder " + writableDir_ + ": " + ec.message();
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create the data folder " + dir + ": " + ec.message();
     return std::nullopt;
 }
 

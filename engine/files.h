@@ -112,14 +112,19 @@ class AsyncRead {
 
 class FileSystem {
   public:
-    FileSystem(std::string writableDir, std::string readOnlyDir);
+    /// An empty writableDir stands for the user's data folder of the application named
+    /// dataFolderName (DefaultWritableDir). With neither, there is no writable folder: a
+    /// program that never writes needs no name, and one that does fails in WritableDir rather
+    /// than writing into a folder shared with other programs.
+    FileSystem(std::string writableDir, std::string readOnlyDir, std::string dataFolderName);
     /// Finishes the background writes.
     ~FileSystem();
 
-    /// Folder for the game's own files; created on first use. Defaults to
-    /// $XDG_DATA_HOME/fieldforge (or ~/.local/share/fieldforge).
-    const std::string& WritableDir() const { return writableDir_; }
+    /// Folder for the application's own files; created on first use. Throws std::logic_error
+    /// when neither a folder nor the application's folder name was given.
+    const std::string& WritableDir() const;
     const std::string& ReadOnlyDir() const { return readOnlyDir_; }
+    /// Empty: back to the user's data folder of the application.
     void SetWritableDir(std::string dir);
     void SetReadOnlyDir(std::string dir) { readOnlyDir_ = std::move(dir); }
     /// Creates the writable folder if needed; false (and a log line) when it cannot.
@@ -133,7 +138,10 @@ class FileSystem {
     void CompleteReads(long long frame);
     bool HasPendingReads() const { return !pending_.empty(); }
 
-    static std::string DefaultWritableDir();
+    /// $XDG_DATA_HOME/NAME, else ~/.local/share/NAME, else NAME in the temporary folder. NAME
+    /// is one plain folder name; an empty one, "." or "..", or one with a slash throws
+    /// std::invalid_argument.
+    static std::string DefaultWritableDir(const std::string& dataFolderName);
 
     /// The writer of files written in the background (started on first use).
     BackgroundWriter& Writer();
@@ -143,8 +151,9 @@ class FileSystem {
     }
 
   private:
-    std::string writableDir_;
+    std::string writableDir_;  // empty: none was given and no name to find one by
     std::string readOnlyDir_;
+    std::string dataFolderName_;
     std::vector<std::shared_ptr<AsyncRead>> pending_;
     std::unique_ptr<BackgroundWriter> writer_;
 };

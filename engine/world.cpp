@@ -39,10 +39,10 @@ World::World(const WorldConfig& config)
     : random_(config.seed),
       screenWidth_(config.screenWidth),
       screenHeight_(config.screenHeight),
-      files_(std::make_unique<FileSystem>(config.writableDir, config.readOnlyDir)),
+      files_(std::make_unique<FileSystem>(config.writableDir, config.readOnlyDir,
+                                          config.dataFolderName)),
       resources_(std::make_unique<Resources>(config.resourceRoots)),
       network_(std::make_unique<Network>()) {
-    prefs_ = std::make_unique<Preferences>(files_->WritableDir());
     LiveWorlds().push_back(this);
     g_current = this;
 }
@@ -57,6 +57,11 @@ World::~World() {
     // The current world passes to the newest one still alive, never to one that has gone.
     std::erase(LiveWorlds(), this);
     if (g_current == this) g_current = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
+}
+
+Preferences& World::prefs() {
+    if (!prefs_) prefs_ = std::make_unique<Preferences>(files_->WritableDir());
+    return *prefs_;
 }
 
 World* World::Current() {
@@ -430,7 +435,7 @@ void World::Quit() {
     }
     for (auto& hook : quitHooks_)
         hook();
-    prefs_->Flush();
+    if (prefs_) prefs_->Flush();
     files_->FlushWrites();
     Log::Error("application quit: " + std::to_string(told) + " behaviours told");
 }

@@ -60,8 +60,10 @@ struct Template {
 
 struct WorldConfig {
     uint64_t seed = 1;
-    std::string writableDir;                 // empty: the user's data folder (see FileSystem)
-    std::string readOnlyDir;                 // shipped data
+    std::string writableDir;     // empty: the user's data folder for dataFolderName
+    std::string dataFolderName;  // the application's folder under the user's data home; with
+                                 // neither, using the writable folder throws (see FileSystem)
+    std::string readOnlyDir;     // shipped data
     std::vector<std::string> resourceRoots;  // packaged resource folders, first wins
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -122,7 +124,8 @@ class World {
     BoxCollider* Raycast(const Ray& ray) const;
 
     // Services.
-    Preferences& prefs() { return *prefs_; }
+    /// Made on first use, so that a world with no writable folder runs until it needs one.
+    Preferences& prefs();
     FileSystem& files() { return *files_; }
     Resources& resources() { return *resources_; }
     Network& network() { return *network_; }

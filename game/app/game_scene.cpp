@@ -15,6 +15,7 @@
 #include "game/ads/ad_manager.h"
 #include "game/ads/ad_tool.h"
 #include "game/ads/game_enter.h"
+#include "game/app/app_identity.h"
 #include "game/board/eliminate_manager.h"
 #include "game/board/game_controller.h"
 #include "game/board/soil_item.h"
@@ -244,6 +245,7 @@ GameSession::GameSession(SessionOptions o) {
     engine::WorldConfig config;
     config.seed = o.seed;
     config.writableDir = dataDir_;
+    config.dataFolderName = identity::kDataFolderName;
     config.readOnlyDir = assets;
     // An artist's pictures and sounds first, then the generated ones, then the shipped data.
     config.resourceRoots = {assets + "/Resources"};

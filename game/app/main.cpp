@@ -14,6 +14,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "game/app/app_identity.h"
 #include "game/app/autoplay.h"
 #include "game/app/game_scene.h"
 #include "game/app/screen_tour.h"
@@ -111,7 +112,8 @@ int Screenshot(Options& o) {
     GameSession session(o.session);  // in a fresh temporary data folder unless one is given
     session.StartGame();
     session.Settle();
-    if (!engine::sdl::RenderToPng(session.world(), o.screenshot)) return 1;
+    if (!engine::sdl::RenderToPng(session.world(), o.screenshot, identity::AdPlaceholderTexts()))
+        return 1;
     std::printf("wrote %s (%dx%d)\n", o.screenshot.c_str(), session.world().ScreenWidth(),
                 session.world().ScreenHeight());
     return 0;
@@ -132,13 +134,14 @@ int Headless(Options& o) {
                 r.score, r.whites, r.golds);
     const std::string picture =
         (std::filesystem::temp_directory_path() / "fieldforge-last-frame.png").string();
-    if (engine::sdl::RenderToPng(session.world(), picture))
+    if (engine::sdl::RenderToPng(session.world(), picture, identity::AdPlaceholderTexts()))
         std::printf("last frame: %s\n", picture.c_str());
     return 0;
 }
 
 int Window(Options& o) {
-    if (o.session.dataDir.empty()) o.session.dataDir = engine::FileSystem::DefaultWritableDir();
+    if (o.session.dataDir.empty())
+        o.session.dataDir = engine::FileSystem::DefaultWritableDir(identity::kDataFolderName);
     o.session.screenWidth = o.window.width;
     o.session.screenHeight = o.window.height;
     // In the window the stand-in ad network takes its time, and the player closes the ads.
@@ -146,6 +149,8 @@ int Window(Options& o) {
     o.session.adSettings.rewardCountdownFrames = 5 * 60;
     o.session.adSettings.viewerClosesAfterFrames = -1;
     GameSession session(o.session);
+    o.window.title = identity::kWindowTitle;
+    o.window.adTexts = identity::AdPlaceholderTexts();
     engine::sdl::SdlApp app;
     if (!app.Open(o.window)) return -1;
     return app.Run(session.world());

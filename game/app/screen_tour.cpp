@@ -8,6 +8,7 @@
 #include "engine/backend/sdl/sdl_app.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "game/app/app_identity.h"
 #include "game/app/game_scene.h"
 #include "game/board/game_controller.h"
 #include "game/player/player_info.h"
@@ -33,7 +34,7 @@ class Tour {
     }
     void Shot(const std::string& name) {
         const std::string path = (std::filesystem::path(dir_) / (name + ".png")).string();
-        if (engine::sdl::RenderToPng(session_.world(), path))
+        if (engine::sdl::RenderToPng(session_.world(), path, identity::AdPlaceholderTexts()))
             std::printf("%s\n", path.c_str());
         else
             ok_ = false;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -307,21 +309,101 @@ TEST_F(AsyncReadTest, ReadIssuedBetweenFramesCompletesInTheFollowingFrame) {
     EXPECT_EQ(read->Error(), "");
 }
 
-TEST(FileSystemFolders, WritableFolderDefaultsUnderTheUsersDataHome) {
+// Sets environment variables for one test and puts back what was there.
+class ScopedEnvironment {
+  public:
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_)
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+    }
+    void Set(const std::string& name, const std::optional<std::string>& value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name.c_str());
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+struct DataHomeCase {
+    const char* what;
+    bool xdg, home;        // which of XDG_DATA_HOME and HOME are set (to folders of the scratch)
+    const char* expected;  // relative to the scratch folder; empty: the temporary folder
+};
+
+TEST(FileSystemFolders, TheApplicationsFolderGoesUnderTheUsersDataHome) {
+    const std::vector<DataHomeCase> cases = {
+        {"XDG_DATA_HOME first", true, true, "xdg/some-app"},
+        {"then HOME", false, true, "home/.local/share/some-app"},
+        {"then the temporary folder", false, false, ""},
+    };
+    for (const DataHomeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ScopedEnvironment env;
+        // An empty variable counts as none.
+        env.Set("XDG_DATA_HOME", c.xdg ? dir.File("xdg") : std::string());
+        env.Set("HOME", c.home ? std::optional<std::string>(dir.File("home")) : std::nullopt);
+        const fs::path expected =
+            *c.expected ? dir.Path() / c.expected : fs::temp_directory_path() / "some-app";
+        EXPECT_EQ(fs::path(engine::FileSystem::DefaultWritableDir("some-app")), expected);
+        engine::FileSystem files("", "", "some-app");
+        EXPECT_EQ(fs::path(files.WritableDir()), expected);
+        if (!c.expected[0]) continue;  // the shared temporary folder is left alone
+        EXPECT_TRUE(files.EnsureWritableDir());
+        EXPECT_TRUE(fs::is_directory(expected));
+        files.SetWritableDir(dir.File("custom"));
+        EXPECT_EQ(files.WritableDir(), dir.File("custom"));
+        files.SetWritableDir("");
+        EXPECT_EQ(fs::path(files.WritableDir()), expected);
+    }
+}
+
+TEST(FileSystemFolders, ANameThatIsNoPlainFolderNameIsRefused) {
+    for (const std::string name : {"", ".", "..", "a/b", "/etc", "app/"}) {
+        SCOPED_TRACE("\"" + name + "\"");
+        EXPECT_THROW(engine::FileSystem::DefaultWritableDir(name), std::invalid_argument);
+        if (!name.empty()) {  // an empty name with no folder is the world that writes nothing
+            EXPECT_THROW(engine::FileSystem("", "", name), std::invalid_argument);
+        }
+    }
+}
+
+TEST(FileSystemFolders, AWorldWithNoFolderAndNoNameRunsUntilItNeedsTheFolder) {
+    engine::World world;
+    world.Step(1.f / 60.f);
+    try {
+        (void)world.files().WritableDir();
+        ADD_FAILURE() << "no writable folder, yet WritableDir answered";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("WorldConfig::dataFolderName"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(world.files().TryEnsureWritableDir(), std::logic_error);
+    EXPECT_THROW(world.prefs(), std::logic_error);
+    world.Quit();  // no preferences were made: nothing to write
+}
+
+TEST(FileSystemFolders, AGivenFolderWinsOverTheApplicationsName) {
     TempDir dir;
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string saved = old ? old : "";
-    ::setenv("XDG_DATA_HOME", dir.Str().c_str(), 1);
-    engine::FileSystem files("", "");
-    EXPECT_EQ(fs::path(files.WritableDir()), dir.Path() / "fieldforge");
-    EXPECT_TRUE(files.EnsureWritableDir());
-    EXPECT_TRUE(fs::is_directory(files.WritableDir()));
-    files.SetWritableDir(dir.File("custom"));
-    EXPECT_EQ(files.WritableDir(), dir.File("custom"));
-    if (old)
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
+    ScopedEnvironment env;
+    env.Set("XDG_DATA_HOME", dir.File("xdg"));  // were the name used, it would write here
+    engine::WorldConfig config;
+    config.writableDir = dir.File("given");
+    config.dataFolderName = "some-app";
+    engine::World world(config);
+    world.prefs().SetInt("Guide", 1);
+    EXPECT_EQ(world.files().WritableDir(), dir.File("given"));
+    EXPECT_EQ(FilesIn(dir.File("given")), std::vector<std::string>{"prefs.json"});
 }
 
 }  // namespace

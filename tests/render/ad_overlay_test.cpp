@@ -4,15 +4,19 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/backend/sdl/ad_overlay.h"
 #include "engine/backend/sdl/sdl_app.h"
 #include "engine/world.h"
+#include "game/app/app_identity.h"
 
 namespace {
 
@@ -63,7 +67,7 @@ TEST_P(BannerPlaceholder, IsDrawnAndTouchedInTheBannersArea) {
          ("ff-banner-" + std::to_string(c.width) + "x" + std::to_string(c.height) +
           (c.position == AdPosition::Top ? "-top" : "-bottom") + ".png"))
             .string();
-    ASSERT_TRUE(engine::sdl::RenderToPng(world, path));
+    ASSERT_TRUE(engine::sdl::RenderToPng(world, path, identity::AdPlaceholderTexts()));
     SDL_Surface* picture = IMG_Load(path.c_str());
     ASSERT_TRUE(picture);
     // The strip is light inside its corners and the dark background right outside them.
@@ -96,5 +100,67 @@ INSTANTIATE_TEST_SUITE_P(Screens, BannerPlaceholder,
                                     std::to_string(info.param.height) +
                                     (info.param.position == AdPosition::Top ? "_top" : "_bottom");
                          });
+
+// The rewarded ad's line comes from the application's words: whole seconds rounded up while
+// it counts down (so it never says 0 with the reward still to come), then the ready text.
+TEST(RewardedPlaceholder, CountsDownInWholeSecondsThroughTheApplicationsText) {
+    AdSdkSettings settings;
+    settings.rewardCountdownFrames = 150;  // two and a half seconds
+    settings.viewerClosesAfterFrames = -1;
+    AdSdk::Shared().Reset(settings);
+    engine::WorldConfig cfg;
+    cfg.screenWidth = 540;
+    cfg.screenHeight = 960;
+    engine::World world(cfg);
+    RewardedAd ad("rewarded-id");
+    ad.LoadAd(AdRequest::Builder().Build());
+    for (int i = 0; i < 3 && !ad.IsLoaded(); ++i)
+        AdSdk::Shared().Step();
+    ASSERT_TRUE(ad.IsLoaded());
+    ad.Show();
+    AdSdk::Shared().Step();
+    ASSERT_EQ(AdSdk::Shared().VisibleAds().size(), 1u);
+
+    std::vector<int> asked;  // the seconds the overlay asked for, frame by frame
+    engine::ads::PlaceholderTexts texts;
+    texts.rewardCountdown = [&asked](int seconds) {
+        asked.push_back(seconds);
+        return std::to_string(seconds);
+    };
+    texts.rewardReady = "ready";
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    int readyFrames = 0;
+    {
+        engine::sdl::FrameRenderer frames(renderer);
+        frames.SetOverlay([&texts](engine::sdl::FrameRenderer& f, engine::World& w) {
+            engine::sdl::DrawAdPlaceholders(f, w, texts);
+        });
+        for (int frame = 0; frame < 200; ++frame) {
+            const size_t before = asked.size();
+            frames.Draw(world);
+            if (AdSdk::Shared().VisibleAds().at(0).countdownFrames == 0) {
+                EXPECT_EQ(asked.size(), before) << "the countdown asked for after the reward";
+                ++readyFrames;
+            } else {
+                EXPECT_EQ(asked.size(), before + 1) << "frame " << frame;
+            }
+            AdSdk::Shared().Step();
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    AdSdk::Shared().Reset();
+
+    // 150 frames: 30 of them read 3 seconds, then 60 each read 2 and 1; never 0.
+    std::map<int, int> framesPerSecond;
+    for (int s : asked)
+        ++framesPerSecond[s];
+    EXPECT_EQ(framesPerSecond, (std::map<int, int>{{1, 60}, {2, 60}, {3, 30}}));
+    EXPECT_TRUE(std::is_sorted(asked.rbegin(), asked.rend())) << "the seconds went back up";
+    EXPECT_EQ(readyFrames, 200 - 150);
+}
 
 }  // namespace

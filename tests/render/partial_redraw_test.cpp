@@ -15,6 +15,7 @@
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "game/app/app_identity.h"
 #include "game/app/autoplay.h"
 #include "game/app/autoplay_policy.h"
 #include "game/app/game_scene.h"
@@ -33,7 +34,10 @@ class Target {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         frames_ = std::make_unique<engine::sdl::FrameRenderer>(renderer_);
         frames_->SetRetainedTarget(retained);
-        frames_->SetOverlay(engine::sdl::DrawAdPlaceholders);
+        frames_->SetOverlay([texts = identity::AdPlaceholderTexts()](
+                                engine::sdl::FrameRenderer& frames, engine::World& world) {
+            engine::sdl::DrawAdPlaceholders(frames, world, texts);
+        });
     }
     ~Target() {
         frames_.reset();

@@ -13,6 +13,7 @@
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "game/app/app_identity.h"
 #include "game/app/game_scene.h"
 #include "game/board/eliminate_manager.h"
 #include "game/board/soil_item.h"
@@ -72,7 +73,7 @@ TEST_P(ScreenShapes, WholeBoardIsInsideAndEveryCellShowsItsGround) {
         session.world().FindPath(page)->Get<engine::Button>()->Click();
     const std::string path =
         TempPng("ff-render-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
-    ASSERT_TRUE(engine::sdl::RenderToPng(session.world(), path));
+    ASSERT_TRUE(engine::sdl::RenderToPng(session.world(), path, identity::AdPlaceholderTexts()));
     SDL_Surface* picture = IMG_Load(path.c_str());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->w, w);
@@ -129,7 +130,7 @@ std::set<Uint32> TextPixels(const std::string& s) {
     text.text = s;
     text.fontSize = 64;
     const std::string path = TempPng("ff-render-text.png");
-    EXPECT_TRUE(engine::sdl::RenderToPng(world, path));
+    EXPECT_TRUE(engine::sdl::RenderToPng(world, path, identity::AdPlaceholderTexts()));
     SDL_Surface* picture = IMG_Load(path.c_str());
     std::set<Uint32> values;
     for (int y = 0; y < picture->h; y += 2)

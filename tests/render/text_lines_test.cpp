@@ -16,6 +16,7 @@
 #include "engine/backend/sdl/sdl_app.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "game/app/app_identity.h"
 #include "game/app/game_scene.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST_P(ConfirmationQuestions, NoLineHoldsASingleCharacter) {
                               ("ff-question-" + std::to_string(c.width) + "x" +
                                std::to_string(c.height) + "-" + skill.button + ".png"))
                                  .string();
-    ASSERT_TRUE(engine::sdl::RenderToPng(world, path));
+    ASSERT_TRUE(engine::sdl::RenderToPng(world, path, identity::AdPlaceholderTexts()));
     SDL_Surface* picture = IMG_Load(path.c_str());
     ASSERT_TRUE(picture);
     const SDL_Rect box{static_cast<int>(l), c.height - static_cast<int>(t), static_cast<int>(r - l),

@@ -31,7 +31,7 @@ bool Inside(const SDL_Rect& r, int x, int y) {
 
 }  // namespace
 
-void DrawAdPlaceholders(FrameRenderer& frames, World& world) {
+void DrawAdPlaceholders(FrameRenderer& frames, World& world, const ads::PlaceholderTexts& texts) {
     const int w = world.ScreenWidth(), h = world.ScreenHeight();
     const int text = std::max(14, h / 40);
     for (const VisibleAd& ad : AdSdk::Shared().VisibleAds()) {
@@ -39,22 +39,27 @@ void DrawAdPlaceholders(FrameRenderer& frames, World& world) {
             const SDL_Rect r = BannerRect(ad, w, h);
             frames.FillRect(r, {245, 245, 245, 235});
             frames.OutlineRect(r, {120, 120, 120, 255});
-            frames.DrawText("广告 · 测试横幅\n" + ad.adUnitId, std::max(8, r.h / 4), r,
-                            {90, 90, 90, 255});
+            frames.DrawText(texts.banner.empty() ? ad.adUnitId : texts.banner + "\n" + ad.adUnitId,
+                            std::max(8, r.h / 4), r, {90, 90, 90, 255});
             continue;
         }
         frames.FillRect({0, 0, w, h}, {20, 24, 32, 240});
         const bool rewarded = ad.kind == VisibleAdKind::Rewarded;
-        frames.DrawText(rewarded ? "激励广告（测试）" : "插屏广告（测试）", text * 3 / 2,
-                        {0, h / 3, w, text * 2}, {255, 255, 255, 255});
+        if (const std::string& title = rewarded ? texts.rewarded : texts.interstitial;
+            !title.empty())
+            frames.DrawText(title, text * 3 / 2, {0, h / 3, w, text * 2}, {255, 255, 255, 255});
         frames.DrawText(ad.adUnitId, text * 3 / 4, {0, h / 3 + text * 2, w, text * 2},
                         {170, 175, 190, 255});
         if (rewarded) {
-            const std::string line =
-                ad.countdownFrames > 0
-                    ? "看完 " + std::to_string((ad.countdownFrames + 59) / 60) + " 秒后可领取奖励"
-                    : "已可领取奖励，可以关闭";
-            frames.DrawText(line, text, {0, h / 2, w, text * 2}, {255, 214, 102, 255});
+            // Seconds of 60 frames, a part second counting whole, so that the line never says
+            // 0 while the reward is still to come.
+            std::string line;
+            if (ad.countdownFrames <= 0)
+                line = texts.rewardReady;
+            else if (texts.rewardCountdown)
+                line = texts.rewardCountdown((ad.countdownFrames + 59) / 60);
+            if (!line.empty())
+                frames.DrawText(line, text, {0, h / 2, w, text * 2}, {255, 214, 102, 255});
         }
         const SDL_Rect c = CloseRect(w, h);
         frames.FillRect(c, {70, 74, 86, 255});

@@ -5,12 +5,14 @@
 
 #include <SDL.h>
 
+#include "engine/ads/placeholder_texts.h"
 #include "engine/backend/sdl/frame_renderer.h"
 
 namespace engine::sdl {
 
-/// Draws the stand-in's visible ads over the frame (an overlay of the frame renderer).
-void DrawAdPlaceholders(FrameRenderer& frames, World& world);
+/// Draws the stand-in's visible ads over the frame (an overlay of the frame renderer), with the
+/// application's words on them.
+void DrawAdPlaceholders(FrameRenderer& frames, World& world, const ads::PlaceholderTexts& texts);
 /// Handles a touch (SDL window pixels, top-left origin) for the ads on screen; true when an ad
 /// took it, so the game must not see it.
 bool AdPlaceholderTouch(World& world, int x, int y, bool down);

@@ -103,16 +103,18 @@ bool SdlApp::Open(const WindowOptions& options) {
     // The software renderer draws into the window's own surface, which keeps its pixels: only
     // what changed is drawn again.
     frames_->SetRetainedTarget(software_);
+    adTexts_ = options.adTexts;
     SetOverlay({});
     return true;
 }
 
 void SdlApp::SetOverlay(FrameRenderer::Overlay overlay) {
     if (!frames_) return;
-    frames_->SetOverlay([overlay = std::move(overlay)](FrameRenderer& frames, World& world) {
-        if (overlay) overlay(frames, world);
-        DrawAdPlaceholders(frames, world);
-    });
+    frames_->SetOverlay(
+        [overlay = std::move(overlay), texts = adTexts_](FrameRenderer& frames, World& world) {
+            if (overlay) overlay(frames, world);
+            DrawAdPlaceholders(frames, world, texts);
+        });
 }
 
 void SdlApp::SyncScreenSize(World& world) {
@@ -267,7 +269,8 @@ int SdlApp::Run(World& world) {
     return 0;
 }
 
-bool RenderToPng(World& world, const std::string& path, const FrameRenderer::Overlay& overlay) {
+bool RenderToPng(World& world, const std::string& path, const ads::PlaceholderTexts& adTexts,
+                 const FrameRenderer::Overlay& overlay) {
     const int width = world.ScreenWidth(), height = world.ScreenHeight();
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -282,9 +285,9 @@ bool RenderToPng(World& world, const std::string& path, const FrameRenderer::Ove
     {
         FrameRenderer frames(renderer);
         // The picture shows what the window shows, ad placeholders included.
-        frames.SetOverlay([&overlay](FrameRenderer& f, World& w) {
+        frames.SetOverlay([&overlay, &adTexts](FrameRenderer& f, World& w) {
             if (overlay) overlay(f, w);
-            DrawAdPlaceholders(f, w);
+            DrawAdPlaceholders(f, w, adTexts);
         });
         frames.Draw(world);
         SDL_RenderPresent(renderer);

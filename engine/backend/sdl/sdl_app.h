@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/ads/placeholder_texts.h"
 #include "engine/backend/sdl/frame_renderer.h"
 #include "engine/world.h"
 
@@ -15,8 +16,9 @@ enum class RendererChoice { Auto, Software, Gpu };
 struct WindowOptions {
     int width = 540;  // a 1080x1920 phone at half size
     int height = 960;
-    std::string title = "Field Forge";
+    std::string title;  // the application's name; without one the window has no title
     RendererChoice renderer = RendererChoice::Auto;  // FF_RENDERER=software|gpu overrides
+    ads::PlaceholderTexts adTexts;                   // the words on the ad placeholders
 };
 
 /// Whether a display can be opened (a window is possible at all).
@@ -44,6 +46,7 @@ class SdlApp {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<FrameRenderer> frames_;
+    ads::PlaceholderTexts adTexts_;
     bool software_ = true;
     bool visible_ = true;
     bool closed_ = false;
@@ -51,7 +54,8 @@ class SdlApp {
 };
 
 /// Draws the world's current frame into a picture of the world's screen size, without a
-/// display, and writes it as a PNG file; the ads on screen show as in the window.
-bool RenderToPng(World& world, const std::string& path, const FrameRenderer::Overlay& overlay = {});
+/// display, and writes it as a PNG file; the ads on screen show as in the window, with adTexts.
+bool RenderToPng(World& world, const std::string& path, const ads::PlaceholderTexts& adTexts,
+                 const FrameRenderer::Overlay& overlay = {});
 
 }  // namespace engine::sdl
