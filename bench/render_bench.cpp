@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "engine/backend/sdl/ad_overlay.h"
+#include "engine/ads/ad_placeholders.h"
 #include "engine/backend/sdl/frame_renderer.h"
 #include "engine/log.h"
 #include "game/app/app_identity.h"
@@ -124,7 +124,7 @@ void BM_DrawFramesWhilePlaying(benchmark::State& state) {
         frames.SetRetainedTarget(state.range(2) != 0);
         frames.SetOverlay([texts = identity::AdPlaceholderTexts()](engine::sdl::FrameRenderer& f,
                                                                    engine::World& w) {
-            engine::sdl::DrawAdPlaceholders(f, w, texts);
+            engine::ads::DrawAdPlaceholders(f.Calls(), w, texts);
         });
         long frame = 0;
         for (auto _ : state) {

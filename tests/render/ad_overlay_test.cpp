@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/ad_placeholders.h"
 #include "engine/ads/ad_sdk.h"
-#include "engine/backend/sdl/ad_overlay.h"
 #include "engine/backend/sdl/sdl_app.h"
 #include "engine/world.h"
 #include "game/app/app_identity.h"
@@ -84,10 +84,10 @@ TEST_P(BannerPlaceholder, IsDrawnAndTouchedInTheBannersArea) {
     SDL_FreeSurface(picture);
 
     // Touches in the area go to the banner; just outside they reach the game.
-    EXPECT_FALSE(engine::sdl::AdPlaceholderTouch(world, left - 1, top + inset, false));
-    EXPECT_FALSE(engine::sdl::AdPlaceholderTouch(world, left + inset, above, false));
-    EXPECT_TRUE(engine::sdl::AdPlaceholderTouch(world, left + inset, top + inset, false));
-    EXPECT_TRUE(engine::sdl::AdPlaceholderTouch(world, right, bottom, false));
+    EXPECT_FALSE(engine::ads::AdPlaceholderTouch(world, left - 1, top + inset, false));
+    EXPECT_FALSE(engine::ads::AdPlaceholderTouch(world, left + inset, above, false));
+    EXPECT_TRUE(engine::ads::AdPlaceholderTouch(world, left + inset, top + inset, false));
+    EXPECT_TRUE(engine::ads::AdPlaceholderTouch(world, right, bottom, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BannerPlaceholder,
@@ -136,7 +136,7 @@ TEST(RewardedPlaceholder, CountsDownInWholeSecondsThroughTheApplicationsText) {
     {
         engine::sdl::FrameRenderer frames(renderer);
         frames.SetOverlay([&texts](engine::sdl::FrameRenderer& f, engine::World& w) {
-            engine::sdl::DrawAdPlaceholders(f, w, texts);
+            engine::ads::DrawAdPlaceholders(f.Calls(), w, texts);
         });
         for (int frame = 0; frame < 200; ++frame) {
             const size_t before = asked.size();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl/ad_overlay.h"
+#include "engine/ads/ad_placeholders.h"
 #include "engine/backend/sdl/frame_renderer.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -36,7 +36,7 @@ class Target {
         frames_->SetRetainedTarget(retained);
         frames_->SetOverlay([texts = identity::AdPlaceholderTexts()](
                                 engine::sdl::FrameRenderer& frames, engine::World& world) {
-            engine::sdl::DrawAdPlaceholders(frames, world, texts);
+            engine::ads::DrawAdPlaceholders(frames.Calls(), world, texts);
         });
     }
     ~Target() {

@@ -49,9 +49,11 @@ class FrameRenderer : private TextMeasurer {
     void SetRetainedTarget(bool on) { retained_ = on; }
 
     /// Overlays are collected after the canvases, each frame (ad placeholders, for instance);
-    /// they draw through FillRect, OutlineRect and DrawText.
+    /// they draw through FillRect, OutlineRect and DrawText, or straight into Calls().
     using Overlay = std::function<void(FrameRenderer&, World&)>;
     void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+    /// The frame's calls being collected (for an overlay that draws on any back end).
+    DrawList& Calls() { return list_; }
     /// A rectangle (SDL coordinates) filled with a colour, blended by its alpha.
     void FillRect(SDL_Rect rect, SDL_Color color);
     /// The one-pixel outline of a rectangle.

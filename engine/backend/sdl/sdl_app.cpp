@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/ads/ad_placeholders.h"
 #include "engine/ads/ad_sdk.h"
-#include "engine/backend/sdl/ad_overlay.h"
 #include "engine/backend/sdl/audio_mixer.h"
 #include "engine/log.h"
 
@@ -113,7 +113,7 @@ void SdlApp::SetOverlay(FrameRenderer::Overlay overlay) {
     frames_->SetOverlay(
         [overlay = std::move(overlay), texts = adTexts_](FrameRenderer& frames, World& world) {
             if (overlay) overlay(frames, world);
-            DrawAdPlaceholders(frames, world, texts);
+            ads::DrawAdPlaceholders(frames.Calls(), world, texts);
         });
 }
 
@@ -150,8 +150,9 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             dirty_ = true;
-            if (AdPlaceholderTouch(world, static_cast<int>(static_cast<float>(e.button.x) * sx),
-                                   static_cast<int>(static_cast<float>(e.button.y) * sy), down))
+            if (ads::AdPlaceholderTouch(
+                    world, static_cast<int>(static_cast<float>(e.button.x) * sx),
+                    static_cast<int>(static_cast<float>(e.button.y) * sy), down))
                 break;
             const Vec2 p =
                 fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -171,7 +172,7 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
             dirty_ = true;
             const int px = static_cast<int>(e.tfinger.x * static_cast<float>(outW));
             const int py = static_cast<int>(e.tfinger.y * static_cast<float>(outH));
-            if (AdPlaceholderTouch(world, px, py, down)) break;
+            if (ads::AdPlaceholderTouch(world, px, py, down)) break;
             const Vec2 p = fromFinger(e.tfinger.x, e.tfinger.y);
             if (down)
                 in.BeginTouch(p);
@@ -287,7 +288,7 @@ bool RenderToPng(World& world, const std::string& path, const ads::PlaceholderTe
         // The picture shows what the window shows, ad placeholders included.
         frames.SetOverlay([&overlay, &adTexts](FrameRenderer& f, World& w) {
             if (overlay) overlay(f, w);
-            DrawAdPlaceholders(f, w, adTexts);
+            ads::DrawAdPlaceholders(f.Calls(), w, adTexts);
         });
         frames.Draw(world);
         SDL_RenderPresent(renderer);
