@@ -59,6 +59,29 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
+namespace {
+FileChangeObserver g_fileChanged;
+
+void Changed(const std::string& path) {
+    if (g_fileChanged) g_fileChanged(path);
+}
+}  // namespace
+
+void SetFileChangeObserver(FileChangeObserver observer) {
+    g_fileChanged = std::move(observer);
+}
+
+bool RemoveFile(const std::string& path, std::string* error) {
+    std::error_code ec;
+    const bool removed = fs::remove(path, ec);
+    if (ec) {
+        if (error) *error = ec.message();
+        return false;
+    }
+    if (removed) Changed(path);
+    return true;
+}
+
 void SetBeforeRenameHookForTesting(void (*hook)()) {
     g_beforeRename = hook;
 }
@@ -94,6 +117,7 @@ std::optional<std::string> TryWriteFileAtomically(const std::string& path,
         return "cannot replace " + path + ": " + Reason(renameErrno);
     }
     SyncFolder(target.parent_path());
+    Changed(path);
     return std::nullopt;
 }
 
@@ -182,10 +206,12 @@ Aside MoveAside(const std::string& path) {
     const std::string name = FreeAsideName(path);
     std::error_code ec;
     fs::rename(path, name, ec);
-    if (ec)
+    if (ec) {
         a.error = ec.message();
-    else
+    } else {
         a.path = name;
+        Changed(path);
+    }
     return a;
 }
 
@@ -194,10 +220,12 @@ Aside CopyAside(const std::string& path) {
     const std::string name = FreeAsideName(path);
     std::error_code ec;
     fs::copy_file(path, name, fs::copy_options::none, ec);
-    if (ec)
+    if (ec) {
         a.error = ec.message();
-    else
+    } else {
         a.path = name;
+        Changed(name);
+    }
     return a;
 }
 
@@ -232,9 +260,8 @@ struct BackgroundWriter::State {
         if (r.bytes) {
             error = TryWriteFileAtomically(r.path, *r.bytes);
         } else {
-            std::error_code ec;
-            fs::remove(r.path, ec);
-            if (ec) error = "cannot remove " + r.path + ": " + ec.message();
+            std::string why;
+            if (!RemoveFile(r.path, &why)) error = "cannot remove " + r.path + ": " + why;
         }
         if (!error) return;
         std::lock_guard lock(mutex);

@@ -47,6 +47,15 @@ Aside MoveAside(const std::string& path);
 /// As MoveAside, but copies: the original stays where it is.
 Aside CopyAside(const std::string& path);
 
+/// Removes a file. True when it is gone (or was never there); else false with the reason.
+bool RemoveFile(const std::string& path, std::string* error = nullptr);
+
+/// Called after every change that reaches a file (an atomic write, a move aside, a removal),
+/// on the thread that made it: a platform whose files live in memory until they are flushed
+/// to lasting storage (a browser's) flushes them. Set it before any file is written.
+using FileChangeObserver = std::function<void(const std::string& path)>;
+void SetFileChangeObserver(FileChangeObserver observer);
+
 /// For the crash test: when set, WriteFileAtomically calls it after the temporary file is
 /// complete and before the rename.
 void SetBeforeRenameHookForTesting(void (*hook)());

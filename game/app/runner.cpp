@@ -20,6 +20,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "game/app/autoplay_policy.h"
+#include "game/app/state_line.h"
 #include "game/board/eliminate_manager.h"
 #include "game/board/game_controller.h"
 #include "game/board/soil_item.h"
@@ -41,64 +42,6 @@ using Kind = ScriptStep::Kind;
 // so that a typo cannot hang the runner.
 constexpr long long kMaxFrames = 10'000'000;
 constexpr double kMaxSeconds = static_cast<double>(kMaxFrames) / 60.0;
-
-// ---- reading the world without changing it ----
-
-// The live behaviour of type T (the last created, as the singletons' own rule says), or none.
-// Unlike T::Instance(), never creates one.
-template <class T>
-T* Peek(const engine::World& world) {
-    T* found = nullptr;
-    for (engine::Behaviour* b : world.Behaviours().Items())
-        if (auto* t = dynamic_cast<T*>(b); t && !t->gameObject().IsDestroyed()) found = t;
-    return found;
-}
-
-// A float as the shortest decimal that reads back as it (0.1f prints 0.1, not 0.100000001).
-double Num(float v) {
-    if (!std::isfinite(v)) return 0.0;
-    return engine::ParseDouble(engine::FloatText(v)).value_or(0.0);
-}
-
-// Sums of frame times carry rounding noise; six decimals are plenty for a script.
-double Round6(double v) {
-    return std::round(v * 1e6) / 1e6;
-}
-
-Json Vec(engine::Vec3 v) {
-    return Json::array({Num(v.x), Num(v.y), Num(v.z)});
-}
-
-Json NameOr(const engine::SpritePtr& s) {
-    return s ? Json(s->name) : Json();
-}
-
-std::string PathOf(const engine::GameObject& o) {
-    std::string path = o.Name();
-    for (const engine::GameObject* p = o.Parent(); p; p = p->Parent())
-        path = p->Name() + "/" + path;
-    return path;
-}
-
-void CollectTexts(const engine::GameObject& o, Json& out) {
-    if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
-    for (const auto& c : o.Components())
-        if (const auto* t = dynamic_cast<const engine::Text*>(c.get());
-            t && t->IsActiveAndEnabled())
-            out.push_back(Json{{"path", PathOf(o)}, {"text", t->text}});
-    for (const auto& ch : o.Children())
-        CollectTexts(*ch, out);
-}
-
-// A channel that is muted (its switch off, or --mute) takes requests but plays nothing.
-Json AudioChannel(const engine::Link<engine::AudioSource>& link, bool muted) {
-    const engine::AudioSource* s = link.get();
-    if (!s) return Json();
-    return Json{{"clip", s->clip ? Json(s->clip->name) : Json()},
-                {"loop", s->loop},
-                {"playing", s->IsPlaying()},
-                {"muted", muted}};
-}
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
     if (from.empty()) return s;
@@ -124,16 +67,6 @@ struct Field {
     // Applies a value already checked against kind, min and max. Returns an error, or "".
     std::string (*apply)(GameSession& s, const In& v);
 };
-
-playerInfo* PlayerOf(GameSession& s) {
-    return Peek<playerInfo>(s.world());
-}
-EliminateManager* BoardOf(GameSession& s) {
-    return Peek<EliminateManager>(s.world());
-}
-GameController* ControllerOf(GameSession& s) {
-    return Peek<GameController>(s.world());
-}
 
 template <class T, class F>
 std::string With(T* target, const char* what, F f) {
@@ -726,7 +659,7 @@ bool ScriptRunner::Fail(size_t index, const std::string& what) {
 }
 
 void ScriptRunner::OnLog(const std::string& line) {
-    pendingLog_.push_back(ReplaceAll(line, dataDir_, "<data>"));
+    collected_.log.push_back(ReplaceAll(line, dataDir_, "<data>"));
 }
 
 bool ScriptRunner::Load(std::string_view scriptText) {
@@ -820,7 +753,7 @@ bool ScriptRunner::LoadJson(const nlohmann::json& script) {
         engine::Log::Write(line);
     if (!EventObserver::hook) {
         EventObserver::hook = [this](std::string_view name, const std::string& args) {
-            pendingEvents_.push_back({std::string(name), args});
+            collected_.events.push_back({std::string(name), args});
         };
         hookInstalled_ = true;
     }
@@ -969,106 +902,7 @@ bool ScriptRunner::Execute(const ScriptStep& s, std::string& error) {
 
 std::string ScriptRunner::StateLine(bool pictures, bool texts) {
     if (!session_) return "{}";
-    GameSession& game = *session_;
-    engine::World& world = game.world();
-    const engine::Time& time = world.time();
-    const EliminateManager* board = BoardOf(game);
-    const playerInfo* player = PlayerOf(game);
-    const GameController* controller = ControllerOf(game);
-    auto orNull = [](bool present, auto value) { return present ? Json(value) : Json(); };
-
-    Json j;
-    j["frame"] = time.frameCount;
-    j["time"] = Round6(time.time);
-    j["board"] = board ? Json(game.BoardRows()) : Json::array();
-    j["score"] = orNull(player, player ? player->ScoreNumber() : 0);
-    j["steps"] = orNull(player, player ? player->StepNumber() : 0);
-    j["skills"] =
-        player ? Json::array({player->HammerNumber(), player->ColorNumber(), player->MoveNumber()})
-               : Json();
-    j["equipMaxLevel"] = orNull(player, player ? player->EquipMaxLevel() : 0);
-    j["isGameOver"] = orNull(controller, controller && controller->IsGameOver());
-    j["isStop"] = orNull(controller, controller && controller->IsStop());
-    j["isFill"] = orNull(board, board && board->IsFill());
-    j["isUsingSkills"] = orNull(board, board && board->IsUsingSkills());
-    j["skillIndex"] = orNull(board, board ? board->SkillIndex() : 0);
-    j["timeScale"] = Num(time.timeScale);
-
-    Json panels = Json::object();
-    for (const auto& root : world.Roots()) {
-        if (root->IsDestroyed() || !root->Get<engine::Canvas>()) continue;
-        std::vector<UIPanel*> found;
-        root->GetAllInChildren(found);
-        for (const UIPanel* p : found)
-            if (!p->gameObject().IsDestroyed()) panels[p->gameObject().Name()] = p->IsShown();
-    }
-    j["panels"] = std::move(panels);
-
-    j["log"] = pendingLog_;
-    pendingLog_.clear();
-    Json events = Json::array();
-    for (const auto& e : pendingEvents_) {
-        Json args = Json::parse(e.args, nullptr, false);
-        events.push_back(Json{{"name", e.name}, {"args", args.is_discarded() ? Json() : args}});
-    }
-    pendingEvents_.clear();
-    j["events"] = std::move(events);
-
-    Json camera = Json::object();
-    const engine::Camera* cam = world.MainCamera();
-    camera["orthographicSize"] = cam ? Json(Num(cam->orthographicSize)) : Json();
-    camera["position"] = cam ? Vec(cam->transform().Position()) : Json();
-    const CameraAbaptive* fit = Peek<CameraAbaptive>(world);
-    const engine::CanvasScaler* scaler = fit ? fit->cs.get() : nullptr;
-    camera["match"] = scaler ? Json(Num(scaler->matchWidthOrHeight)) : Json();
-    const engine::GameObject* moved = fit ? fit->gameController.get() : nullptr;
-    camera["rootPosition"] = moved ? Vec(moved->transform().Position()) : Json();
-    j["camera"] = std::move(camera);
-
-    Json audio = Json::object();
-    if (const AudioManager* a = Peek<AudioManager>(world)) {
-        audio["BGAudio"] = AudioChannel(a->BGAudio, !a->MusicOn());
-        audio["EffectAudio"] = AudioChannel(a->EffectAudio, !a->SoundOn());
-        audio["TipAudio"] = AudioChannel(a->TipAudio, !a->SoundOn());
-    }
-    j["audio"] = std::move(audio);
-
-    const KeyboardPlay* keys = Peek<KeyboardPlay>(world);
-    j["cursor"] = keys ? Json{{"cell", Json::array({keys->CursorX(), keys->CursorY()})},
-                              {"shown", keys->CursorShown()}}
-                       : Json();
-
-    if (pictures) {
-        Json rows = Json::array();
-        for (int32_t y = 0; board && y < board->yRow; ++y) {
-            Json row = Json::array();
-            for (int32_t x = 0; x < board->xCol; ++x) {
-                const SoilItemData* t = board->arrSoil.At(x, y);
-                const SoilItemColor* c = t ? t->SoilItemColorCommponent() : nullptr;
-                if (!c) {
-                    row.push_back(nullptr);
-                    continue;
-                }
-                const engine::SpriteRenderer* ground = c->sr.get();
-                const engine::SpriteRenderer* equip = c->equipSprite.get();
-                const engine::AnimationPlayer* ani = c->ani.get();
-                const std::string clip = ani ? ani->LastStarted() : std::string();
-                row.push_back(Json{{"ground", ground ? NameOr(ground->sprite) : Json()},
-                                   {"equip", equip ? NameOr(equip->sprite) : Json()},
-                                   {"order", equip ? Json(equip->sortingOrder) : Json()},
-                                   {"clip", clip.empty() ? Json() : Json(clip)}});
-            }
-            rows.push_back(std::move(row));
-        }
-        j["pictures"] = std::move(rows);
-    }
-    if (texts) {
-        Json labels = Json::array();
-        for (const auto& root : world.Roots())
-            CollectTexts(*root, labels);
-        j["texts"] = std::move(labels);
-    }
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return ::StateLine(*session_, collected_, pictures, texts);
 }
 
 RunResult RunScript(std::string_view scriptText, const RunnerOptions& options) {

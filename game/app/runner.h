@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/app/game_scene.h"
+#include "game/app/state_line.h"
 
 /// One step of a script, checked when the script is loaded.
 struct ScriptStep {
@@ -146,12 +147,7 @@ class ScriptRunner {
     size_t next_ = 0;
     std::vector<std::string> lines_;
     std::string error_;
-    std::vector<std::string> pendingLog_;
-    struct Raise {
-        std::string name;
-        std::string args;  // JSON array text
-    };
-    std::vector<Raise> pendingEvents_;
+    StateCollected collected_;  // log lines and event raises since the last state line
     int logSink_ = -1;
     bool hookInstalled_ = false;
 };

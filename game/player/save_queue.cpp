@@ -82,11 +82,9 @@ bool SaveQueue::WriteJournal() {
 
 void SaveQueue::RemoveJournal() {
     if (!journalOnDisk_) return;
-    std::error_code ec;
-    std::filesystem::remove(PathOf(kJournalName), ec);
     // A journal that stays behind holds only texts already written: replaying it is harmless,
     // and the next batch writes it anew.
-    if (!ec) journalOnDisk_ = false;
+    if (engine::RemoveFile(PathOf(kJournalName))) journalOnDisk_ = false;
 }
 
 void SaveQueue::Failed(const std::string& fileName, const std::string& reason) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/damage_region.h"
 #include "engine/log.h"
 #include "engine/text_layout.h"
 
@@ -326,74 +327,6 @@ namespace {
 
 constexpr SDL_Color kBackground{28, 44, 36, 255};
 
-// The pixels a call may touch, with one to spare for rounding, within the target.
-SDL_Rect Bounds(const SDL_FRect& d, int width, int height) {
-    const auto edge = [](float v) { return std::fmax(-1e6f, std::fmin(v, 1e6f)); };
-    const int x0 = std::max(0, static_cast<int>(std::floor(edge(d.x))) - 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor(edge(d.y))) - 1);
-    const int x1 = std::min(width, static_cast<int>(std::ceil(edge(d.x + d.w))) + 1);
-    const int y1 = std::min(height, static_cast<int>(std::ceil(edge(d.y + d.h))) + 1);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
-long Area(const SDL_Rect& r) {
-    return static_cast<long>(r.w) * r.h;
-}
-
-bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
-
-// Adds a rectangle to a region, joining it to a rectangle it barely enlarges: a sprite's old
-// and new places, or the pictures of one tile.
-void AddDamage(std::vector<SDL_Rect>& region, const SDL_Rect& r) {
-    if (r.w <= 0 || r.h <= 0) return;
-    for (SDL_Rect& d : region) {
-        SDL_Rect u;
-        SDL_UnionRect(&d, &r, &u);
-        if (Area(u) <= Area(d) + Area(r) + 1024) {
-            d = u;
-            return;
-        }
-    }
-    region.push_back(r);
-}
-
-// Which calls two frames share, in order: their common beginning and end, and between them the
-// longest common subsequence (when that stretch is small enough to compare call by call).
-template <typename T>
-void Match(const std::vector<T>& a, const std::vector<T>& b, std::vector<char>& keptA,
-           std::vector<char>& keptB) {
-    keptA.assign(a.size(), 0);
-    keptB.assign(b.size(), 0);
-    size_t p = 0;
-    while (p < a.size() && p < b.size() && a[p] == b[p])
-        keptA[p] = keptB[p] = 1, ++p;
-    size_t s = 0;
-    while (s < a.size() - p && s < b.size() - p && a[a.size() - 1 - s] == b[b.size() - 1 - s])
-        keptA[a.size() - 1 - s] = keptB[b.size() - 1 - s] = 1, ++s;
-    const size_t n = a.size() - p - s, m = b.size() - p - s;
-    if (n == 0 || m == 0 || n * m > (1u << 18)) return;
-    // lcs[i][j]: the longest common subsequence of a[p+i..] and b[p+j..] within the stretch.
-    std::vector<uint16_t> lcs((n + 1) * (m + 1), 0);
-    const auto at = [&](size_t i, size_t j) -> uint16_t& { return lcs[i * (m + 1) + j]; };
-    for (size_t i = n; i-- > 0;)
-        for (size_t j = m; j-- > 0;)
-            at(i, j) = a[p + i] == b[p + j] ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
-                                            : std::max(at(i + 1, j), at(i, j + 1));
-    for (size_t i = 0, j = 0; i < n && j < m;) {
-        if (a[p + i] == b[p + j]) {
-            keptA[p + i] = keptB[p + j] = 1;
-            ++i, ++j;
-        } else if (at(i + 1, j) >= at(i, j + 1)) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-}
-
 }  // namespace
 
 void FrameRenderer::DrawWhole() {
@@ -404,55 +337,23 @@ void FrameRenderer::DrawWhole() {
 }
 
 bool FrameRenderer::Repaint(int width, int height) {
-    // A pixel that no unshared call touches is covered by the same calls in the same order in
-    // both frames, so it is already right; the others are drawn again.
-    std::vector<char> keptLast, keptNow;
-    Match(last_, frame_, keptLast, keptNow);
-    std::vector<SDL_Rect> region;
-    for (size_t i = 0; i < last_.size(); ++i)
-        if (!keptLast[i]) AddDamage(region, Bounds(last_[i].dst, width, height));
-    for (size_t i = 0; i < frame_.size(); ++i)
-        if (!keptNow[i]) AddDamage(region, Bounds(frame_[i].dst, width, height));
-    if (region.empty()) return false;
-    constexpr size_t kMostRectangles = 24;
-    if (region.size() > kMostRectangles) {
-        SDL_Rect all = region[0];
-        for (const SDL_Rect& r : region)
-            SDL_UnionRect(&all, &r, &all);
-        region = {all};
-    }
-    std::vector<SDL_Rect> bounds(frame_.size());
-    for (size_t i = 0; i < frame_.size(); ++i)
-        bounds[i] = Bounds(frame_[i].dst, width, height);
-    // A picture scaled while drawn is drawn whole or not at all.
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (size_t i = 0; i < frame_.size(); ++i) {
-            if (!frame_[i].stretched) continue;
-            for (SDL_Rect& r : region) {
-                if (SDL_HasIntersection(&r, &bounds[i]) && !Contains(r, bounds[i])) {
-                    SDL_UnionRect(&r, &bounds[i], &r);
-                    grown = true;
-                }
-            }
-        }
-    }
-    long area = 0;
-    for (const SDL_Rect& r : region)
-        area += Area(r);
-    // Most of the screen changed: one whole frame costs less than clipped pieces.
-    if (area * 2 > static_cast<long>(width) * height) {
+    const Damage damage = FindDamage(last_, frame_, width, height, [](const Command& c) {
+        return Footprint{{c.dst.x, c.dst.y, c.dst.w, c.dst.h}, c.stretched};
+    });
+    if (damage.None()) return false;
+    if (damage.whole) {
         DrawWhole();
         return true;
     }
-    for (const SDL_Rect& r : region) {
-        SDL_RenderSetClipRect(renderer_, &r);
+    for (const PixelRect& r : damage.rects) {
+        const SDL_Rect clip{r.x, r.y, r.w, r.h};
+        SDL_RenderSetClipRect(renderer_, &clip);
         SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b,
                                kBackground.a);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(renderer_, &r);
+        SDL_RenderFillRect(renderer_, &clip);
         for (size_t i = 0; i < frame_.size(); ++i)
-            if (SDL_HasIntersection(&r, &bounds[i])) Execute(frame_[i]);
+            if (r.Intersects(damage.bounds[i])) Execute(frame_[i]);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     return true;
