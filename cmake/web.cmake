@@ -1,11 +1,13 @@
 # The WebAssembly build, configured with emcmake (Debian's emscripten, offline):
 #
-#   emcmake cmake -S . -B build/web -G Ninja -DFF_NATIVE_RESOURCES_DIR=$PWD/build/resources
+#   emcmake cmake -S . -B build/wasm -G Ninja -DFF_NATIVE_RESOURCES_DIR=$PWD/build/resources \
+#       -DFF_WEB_DIR=$PWD/build/web
 #
-# It builds the engine (without the window back end), the game library, fieldforge-run and the
-# unit suites; the programs run under node and see the real file system. Nothing here looks at
-# the host's libraries (pkg-config and find_package would find its x86 builds): JSON's headers
-# and GoogleTest's sources are taken from their Debian folders.
+# It builds the engine (with the web back end instead of the window's), the game library, the
+# page (fieldforge-web, into FF_WEB_DIR), and fieldforge-run and the unit suites, which run
+# under node and see the real file system. Nothing here looks at the host's libraries
+# (pkg-config and find_package would find its x86 builds): JSON's headers and GoogleTest's
+# sources are taken from their Debian folders.
 
 # The generator of pictures and sounds is a native program: a native build runs it.
 set(FF_NATIVE_RESOURCES_DIR "" CACHE PATH
@@ -38,9 +40,16 @@ add_link_options(-fexceptions)
 # Its libc++ has only <experimental/coroutine>, which its compiler calls deprecated
 # (engine/coroutine_compat.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-# The real file system (assets, resources, data folders) through node; memory grows as needed;
-# the exit status of main is node's.
-add_link_options(-sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+add_link_options(-sALLOW_MEMORY_GROWTH=1)
+
+# A program run under node: the real file system (assets, resources, data folders) through
+# node, and the exit status of main is node's.
+function(ff_node_program target)
+  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+endfunction()
+
+# The static folder of the page, which any web host can serve (./play --web serves it).
+set(FF_WEB_DIR "${CMAKE_BINARY_DIR}/web" CACHE PATH "Where the page is built")
 
 # nlohmann/json is header-only; its folder alone is copied, so that no host header comes along.
 find_path(FF_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include /usr/local/include NO_CMAKE_FIND_ROOT_PATH

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <utility>
+
+#include "engine/mp3_length.h"
 
 namespace fs = std::filesystem;
 
@@ -24,20 +28,28 @@ void Resources::ClearCache() {
 }
 
 std::vector<std::string> Resources::ListFolder(const std::string& folder,
-                                               const std::string& ext) const {
-    // Stem -> path; the first root that has a stem wins. Sorted by file name.
-    std::map<std::string, std::string> byName;
+                                               const std::vector<std::string>& exts) const {
+    // The first root that has a stem wins, and within a root the first of the extensions.
+    // Sorted by file name.
     std::set<std::string> stems;
+    std::map<std::string, std::string> byName;
     for (const auto& root : roots_) {
         std::error_code ec;
         const fs::path dir = fs::path(root) / folder;
         if (!fs::is_directory(dir, ec)) continue;
+        std::map<std::string, std::pair<size_t, std::string>> here;  // stem -> (rank, path)
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
-            if (!entry.is_regular_file(ec) || entry.path().extension() != ext) continue;
-            const std::string stem = entry.path().stem().string();
-            if (!stems.insert(stem).second) continue;
-            byName[entry.path().filename().string()] = entry.path().string();
+            if (!entry.is_regular_file(ec)) continue;
+            const auto ext = std::find(exts.begin(), exts.end(), entry.path().extension());
+            if (ext == exts.end()) continue;
+            const size_t rank = static_cast<size_t>(ext - exts.begin());
+            auto [it, added] =
+                here.try_emplace(entry.path().stem().string(), rank, entry.path().string());
+            if (!added && rank < it->second.first) it->second = {rank, entry.path().string()};
         }
+        for (auto& [stem, found] : here)
+            if (stems.insert(stem).second)
+                byName[fs::path(found.second).filename().string()] = std::move(found.second);
     }
     std::vector<std::string> paths;
     for (auto& [name, path] : byName)
@@ -49,7 +61,7 @@ const std::vector<SpritePtr>& Resources::LoadSprites(const std::string& folder) 
     auto it = sprites_.find(folder);
     if (it != sprites_.end()) return it->second;
     std::vector<SpritePtr> list;
-    for (const auto& path : ListFolder(folder, ".png")) {
+    for (const auto& path : ListFolder(folder, {".png"})) {
         auto s = std::make_shared<Sprite>();
         s->name = fs::path(path).stem().string();
         s->path = path;
@@ -63,11 +75,14 @@ const std::vector<AudioClipPtr>& Resources::LoadAudio(const std::string& folder)
     auto it = audio_.find(folder);
     if (it != audio_.end()) return it->second;
     std::vector<AudioClipPtr> list;
-    for (const auto& path : ListFolder(folder, ".wav")) {
+    // A package may ship its sounds compressed (the web build's MP3s); a WAV of the same stem
+    // in the same folder is taken first.
+    for (const auto& path : ListFolder(folder, {".wav", ".mp3"})) {
         auto c = std::make_shared<AudioClip>();
         c->name = fs::path(path).stem().string();
         c->path = path;
-        c->length = ReadWavLength(path);
+        c->length =
+            fs::path(path).extension() == ".mp3" ? ReadMp3Length(path) : ReadWavLength(path);
         list.push_back(std::move(c));
     }
     return audio_[folder] = std::move(list);

@@ -47,7 +47,8 @@ class Resources {
     static float ReadWavLength(const std::string& path);
 
   private:
-    std::vector<std::string> ListFolder(const std::string& folder, const std::string& ext) const;
+    std::vector<std::string> ListFolder(const std::string& folder,
+                                        const std::vector<std::string>& exts) const;
     std::vector<std::string> roots_;
     std::map<std::string, std::vector<SpritePtr>> sprites_;
     std::map<std::string, std::vector<AudioClipPtr>> audio_;

@@ -34,8 +34,20 @@ ff_build() {
 ff_build_web() {
     local dir="$1"
     shift
-    ff_build_using emcmake "$dir" -DCMAKE_BUILD_TYPE=Release -DFF_BENCH=OFF \
-        -DFF_NATIVE_RESOURCES_DIR="$ff_root/build/resources" "$@"
+    ff_build_using emcmake "$dir" -DCMAKE_BUILD_TYPE=MinSizeRel -DFF_BENCH=OFF \
+        -DFF_NATIVE_RESOURCES_DIR="$ff_root/build/resources" -DFF_WEB_DIR="$ff_root/build/web" "$@"
+}
+
+# The page alone (build/web/), in the WebAssembly build folder DIR.
+ff_build_web_page() {
+    ff_target=fieldforge-page ff_build_web "$@"
+}
+
+# This machine's address on its network (the first IPv4 address that is not loopback).
+ff_lan_address() {
+    local address
+    address=$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -E '^[0-9]+\.' | grep -v '^127\.' | head -n 1)
+    [[ -n "$address" ]] && echo "$address"
 }
 
 # ff_build_using WRAPPER DIR [cmake options...]: as ff_build, the configure step run through
@@ -56,5 +68,9 @@ ff_build_using() {
         }
         echo "${opts[*]}" > "$stamp"
     fi
-    cmake --build "$dir"
+    if [[ -n "${ff_target:-}" ]]; then
+        cmake --build "$dir" --target "$ff_target"
+    else
+        cmake --build "$dir"
+    fi
 }

@@ -116,3 +116,18 @@ TEST_F(ResourcesTest, SpritesMadeInCodeJoinTheirFolderInNameOrder) {
 }
 
 }  // namespace
+
+TEST_F(ResourcesTest, CompressedSoundsJoinTheFolderAndAWavOfTheSameStemInTheSameRootWins) {
+    WriteText(generated + "/Audio/click.wav", "RIFF");
+    WriteText(generated + "/Audio/click.mp3", "ID3");  // the WAV beside it is taken
+    WriteText(generated + "/Audio/music.wav", "RIFF");
+    WriteText(artist + "/Audio/music.mp3", "ID3");  // the artist's root wins whatever the kind
+    WriteText(generated + "/Audio/theme.mp3", "ID3");
+    WriteText(generated + "/Audio/notes.txt", "not a sound");
+    std::vector<std::string> found;
+    for (const auto& clip : resources.LoadAudio("Audio"))
+        found.push_back(clip->path.substr(dir.Path().string().size() + 1));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{"generated/Audio/click.wav", "artist/Audio/music.mp3",
+                                        "generated/Audio/theme.mp3"}));
+}

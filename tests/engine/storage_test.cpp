@@ -407,3 +407,24 @@ TEST(FileSystemFolders, AGivenFolderWinsOverTheApplicationsName) {
 }
 
 }  // namespace
+
+TEST(FileChangeObserver, SeesEveryChangeThatReachedAFileAndNoFailedOne) {
+    TempDir dir;
+    std::vector<std::string> changed;
+    engine::SetFileChangeObserver([&](const std::string& path) { changed.push_back(path); });
+    const std::string save = dir.File("save.json"), other = dir.File("other.json");
+    ASSERT_TRUE(engine::WriteFileAtomically(save, "{}"));
+    ASSERT_TRUE(engine::WriteFileAtomically(other, "{}"));
+    const engine::Aside copy = engine::CopyAside(other);
+    const engine::Aside moved = engine::MoveAside(save);
+    ASSERT_TRUE(engine::RemoveFile(other));
+    ASSERT_TRUE(engine::RemoveFile(other));  // gone already: true, and nothing changed
+    {
+        engine::LogCapture quiet;
+        EXPECT_FALSE(engine::WriteFileAtomically(dir.File("no/such/folder/x.json"), "x"));
+        EXPECT_FALSE(engine::MoveAside(dir.File("absent.json")).error.empty());
+    }
+    engine::SetFileChangeObserver({});
+    EXPECT_EQ(changed, (std::vector<std::string>{save, other, copy.path, save, other}));
+    EXPECT_EQ(moved.path, save + ".broken");
+}

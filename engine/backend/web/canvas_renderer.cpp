@@ -1,0 +1,164 @@
+#include "engine/backend/web/canvas_renderer.h"
+
+#include <algorithm>
+
+#include "engine/damage_region.h"
+#include "engine/log.h"
+#include "engine/text_layout.h"
+
+extern "C" {
+// web_library.js
+void ffw_picture_load(int id, const char* path);
+float ffw_text_width(const char* text, int pixelSize, int bold);
+int ffw_text_make(int id, const char* text, int pixelSize, int bold, int align, int* size);
+void ffw_surface_free(int id);
+void ffw_canvas_draw(const float* ops, int count);
+}
+
+namespace engine::web {
+
+namespace {
+
+constexpr size_t kTextCacheSize = 256;
+enum OpKind { kFill = 0, kSurface = 1, kClip = 2, kEndClip = 3, kClear = 4 };
+
+float Rgb(const DrawColor& c) {
+    return static_cast<float>((c.r << 16) | (c.g << 8) | c.b);
+}
+
+}  // namespace
+
+CanvasRenderer::~CanvasRenderer() = default;
+
+CanvasRenderer::Picture& CanvasRenderer::PictureOf(const std::string& path) {
+    auto [it, added] = pictures_.try_emplace(path);
+    if (added) {
+        it->second.id = nextId_++;
+        it->second.path = path;
+        pictureIds_[it->second.id] = path;
+        ++pendingPictures_;
+        ffw_picture_load(it->second.id, path.c_str());
+    }
+    return it->second;
+}
+
+void CanvasRenderer::PictureLoaded(int id, bool ok) {
+    const auto it = pictureIds_.find(id);
+    if (it == pictureIds_.end()) return;
+    Picture& p = pictures_[it->second];
+    if (p.ready || p.failed) return;
+    --pendingPictures_;
+    p.ready = ok;
+    p.failed = !ok;
+    if (!ok) Log::Error("cannot decode picture " + p.path + ": it is left out");
+    lastValid_ = false;
+}
+
+std::optional<TextSize> CanvasRenderer::Measure(const TextRun& run) {
+    if (run.text.empty()) return std::nullopt;
+    const TextKey key{run.text, run.pixelSize, run.bold, run.wrapWidth, run.align};
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.usedInFrame = frame_;
+        return it->second.size;
+    }
+    const int px = std::clamp(run.pixelSize, 6, 256);
+    const int bold = run.bold ? 1 : 0;
+    // The lines the engine's rule gives, measured in the page's font.
+    const std::vector<std::string> lines =
+        BreakLines(run.text, static_cast<float>(run.wrapWidth), [&](std::string_view piece) {
+            return ffw_text_width(std::string(piece).c_str(), px, bold);
+        });
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i)
+        joined += (i ? "\n" : "") + lines[i];
+    int size[2] = {0, 0};
+    const int id = nextId_++;
+    if (!ffw_text_make(id, joined.c_str(), px, bold, run.align, size)) return std::nullopt;
+    texts_[key] = {id, {size[0], size[1]}, frame_};
+    textOrder_.push_back(key);
+    // Texts of this frame stay: each call draws the picture it was placed by.
+    while (textOrder_.size() > kTextCacheSize) {
+        const auto old = texts_.find(textOrder_.front());
+        if (old != texts_.end() && old->second.usedInFrame == frame_) break;
+        if (old != texts_.end()) {
+            ffw_surface_free(old->second.id);
+            texts_.erase(old);
+        }
+        textOrder_.pop_front();
+    }
+    return TextSize{size[0], size[1]};
+}
+
+bool CanvasRenderer::Translate() {
+    now_.clear();
+    bool complete = true;
+    for (const DrawCall& call : list_.Calls()) {
+        const DrawRect& r = call.rect;
+        const float alpha = call.color.a;
+        switch (call.kind) {
+            case DrawKind::Fill:
+                now_.push_back({kFill, 0, r.x, r.y, r.w, r.h, Rgb(call.color), alpha});
+                break;
+            case DrawKind::Sprite: {
+                Picture& p = PictureOf(call.sprite->path);
+                if (p.failed) break;
+                complete = complete && p.ready;
+                now_.push_back({kSurface, static_cast<float>(p.id), r.x, r.y, r.w, r.h,
+                                Rgb(call.color), alpha});
+                break;
+            }
+            case DrawKind::Text: {
+                const TextRun& t = call.text;
+                const auto it = texts_.find({t.text, t.pixelSize, t.bold, t.wrapWidth, t.align});
+                if (it == texts_.end()) break;
+                now_.push_back({kSurface, static_cast<float>(it->second.id), r.x, r.y, r.w, r.h,
+                                Rgb(call.color), alpha});
+                break;
+            }
+        }
+    }
+    return complete;
+}
+
+bool CanvasRenderer::Draw(World& world, int width, int height) {
+    ++frame_;
+    list_.Clear();
+    list_.Collect(world);
+    if (overlay_) overlay_(list_, world);
+    if (!Translate()) return false;  // drawn whole once every picture is decoded
+    const bool comparable = lastValid_ && width == lastW_ && height == lastH_;
+    submit_.clear();
+    if (comparable) {
+        if (now_ == last_) return false;
+        // A clipped picture on a canvas is the same pixels as the whole one: nothing is
+        // drawn whole for being scaled.
+        const Damage damage = FindDamage(last_, now_, width, height, [](const Op& op) {
+            return Footprint{{op.x, op.y, op.w, op.h}, false};
+        });
+        if (damage.None()) {
+            std::swap(now_, last_);
+            return false;
+        }
+        if (!damage.whole) {
+            for (const PixelRect& c : damage.rects) {
+                submit_.push_back({kClip, 0, static_cast<float>(c.x), static_cast<float>(c.y),
+                                   static_cast<float>(c.w), static_cast<float>(c.h), 0, 0});
+                for (size_t i = 0; i < now_.size(); ++i)
+                    if (c.Intersects(damage.bounds[i])) submit_.push_back(now_[i]);
+                submit_.push_back({kEndClip, 0, 0, 0, 0, 0, 0, 0});
+            }
+        }
+    }
+    if (submit_.empty()) {
+        submit_.push_back({kClear, 0, 0, 0, 0, 0, 0, 0});
+        submit_.insert(submit_.end(), now_.begin(), now_.end());
+    }
+    ffw_canvas_draw(&submit_[0].kind, static_cast<int>(submit_.size()));
+    std::swap(now_, last_);
+    lastW_ = width;
+    lastH_ = height;
+    lastValid_ = true;
+    return true;
+}
+
+}  // namespace engine::web

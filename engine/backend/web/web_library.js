@@ -1,0 +1,357 @@
+// The browser's side of the web back end: a Canvas 2D that carries out a frame's drawing calls,
+// pictures decoded by the browser, texts drawn in the page's font, Web Audio and the
+// IndexedDB-backed data folder. Linked with --js-library; the C++ side is web_app.cpp.
+
+mergeInto(LibraryManager.library, {
+  $FFW: {
+    canvas: null,
+    ctx: null,
+    background: 'rgb(28,44,36)',
+    fontFamily: 'sans-serif',
+    // Made in ffw_canvas_init (a library's objects are written out as text, so no Map here):
+    // id -> {source (ImageBitmap or canvas), w, h, ready, failed}
+    surfaces: null,
+    // "id:rgb" -> canvas: a surface multiplied by a colour, as the window's colour modulation
+    tinted: null,
+    tintedLimit: 256,
+    measure: null,
+    fontOf: function(px, bold) {
+      return (bold ? 'bold ' : '') + px + 'px ' + FFW.fontFamily;
+    },
+    tint: function(id, s, rgb) {
+      var key = id + ':' + rgb;
+      var c = FFW.tinted.get(key);
+      if (c) {
+        FFW.tinted.delete(key);
+        FFW.tinted.set(key, c);  // most recent last
+        return c;
+      }
+      c = document.createElement('canvas');
+      c.width = Math.max(1, s.w);
+      c.height = Math.max(1, s.h);
+      var g = c.getContext('2d');
+      g.drawImage(s.source, 0, 0);
+      g.globalCompositeOperation = 'multiply';
+      g.fillStyle = 'rgb(' + (rgb >> 16 & 255) + ',' + (rgb >> 8 & 255) + ',' + (rgb & 255) + ')';
+      g.fillRect(0, 0, c.width, c.height);
+      g.globalCompositeOperation = 'destination-in';
+      g.drawImage(s.source, 0, 0);
+      FFW.tinted.set(key, c);
+      if (FFW.tinted.size > FFW.tintedLimit) FFW.tinted.delete(FFW.tinted.keys().next().value);
+      return c;
+    },
+    forgetTinted: function(id) {
+      var prefix = id + ':';
+      FFW.tinted.forEach(function(_, key) {
+        if (key.startsWith(prefix)) FFW.tinted.delete(key);
+      });
+    },
+  },
+
+  ffw_canvas_init__deps: ['$FFW'],
+  ffw_canvas_init: function(selector, fontFamily) {
+    FFW.canvas = document.querySelector(UTF8ToString(selector));
+    if (!FFW.canvas) return 0;
+    FFW.surfaces = new Map();
+    FFW.tinted = new Map();
+    FFW.ctx = FFW.canvas.getContext('2d', {alpha: false});
+    FFW.fontFamily = UTF8ToString(fontFamily);
+    FFW.measure = document.createElement('canvas').getContext('2d');
+    // The board takes every touch: no scrolling, zooming, selection or long-press menu.
+    FFW.canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    return 1;
+  },
+
+  // A picture of the data package, decoded by the browser; the C++ side learns when it is ready.
+  ffw_picture_load__deps: ['$FFW'],
+  ffw_picture_load: function(id, path) {
+    var name = UTF8ToString(path);
+    var s = {source: null, w: 0, h: 0, ready: false, failed: false};
+    FFW.surfaces.set(id, s);
+    var done = function(ok) {
+      if (!ok) s.failed = true;
+      _ffw_picture_loaded(id, ok ? 1 : 0);
+    };
+    try {
+      var bytes = FS.readFile(name);
+      createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function(bitmap) {
+        s.source = bitmap;
+        s.w = bitmap.width;
+        s.h = bitmap.height;
+        s.ready = true;
+        done(true);
+      }, function() { done(false); });
+    } catch (e) {
+      setTimeout(function() { done(false); }, 0);
+    }
+  },
+
+  ffw_text_width__deps: ['$FFW'],
+  ffw_text_width: function(text, px, bold) {
+    FFW.measure.font = FFW.fontOf(px, bold);
+    return FFW.measure.measureText(UTF8ToString(text)).width;
+  },
+
+  // A text's picture: its lines (separated by "\n") one under the other, aligned 0 left,
+  // 1 centre, 2 right, white (a call's colour multiplies it). Writes its size; 0 when empty.
+  ffw_text_make__deps: ['$FFW'],
+  ffw_text_make: function(id, text, px, bold, align, out) {
+    var lines = UTF8ToString(text).split('\n');
+    var g = FFW.measure;
+    g.font = FFW.fontOf(px, bold);
+    var m = g.measureText('\u56fd');
+    var ascent = Math.ceil(m.fontBoundingBoxAscent || px * 0.8);
+    var descent = Math.ceil(m.fontBoundingBoxDescent || px * 0.2);
+    var skip = ascent + descent;
+    var widths = lines.map(function(l) { return Math.ceil(g.measureText(l).width); });
+    var w = Math.max.apply(null, widths);
+    var h = (lines.length - 1) * skip + ascent + descent;
+    if (w <= 0 || h <= 0) return 0;
+    var c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    var t = c.getContext('2d');
+    t.font = g.font;
+    t.fillStyle = '#fff';
+    t.textBaseline = 'alphabetic';
+    lines.forEach(function(line, i) {
+      var x = align === 0 ? 0 : align === 2 ? w - widths[i] : Math.floor((w - widths[i]) / 2);
+      t.fillText(line, x, i * skip + ascent);
+    });
+    FFW.surfaces.set(id, {source: c, w: w, h: h, ready: true, failed: false});
+    HEAP32[out >> 2] = w;
+    HEAP32[(out >> 2) + 1] = h;
+    return 1;
+  },
+
+  ffw_surface_free__deps: ['$FFW'],
+  ffw_surface_free: function(id) {
+    FFW.surfaces.delete(id);
+    FFW.forgetTinted(id);
+  },
+
+  ffw_canvas_size__deps: ['$FFW'],
+  ffw_canvas_size: function(width, height) {
+    if (FFW.canvas.width !== width) FFW.canvas.width = width;
+    if (FFW.canvas.height !== height) FFW.canvas.height = height;
+  },
+
+  // Carries out a frame: ops of 8 floats (kind, id, x, y, w, h, rgb, alpha); kinds 0 fill,
+  // 1 surface, 2 clip to the rectangle and fill it with the background, 3 end of a clip,
+  // 4 the whole canvas filled with the background.
+  ffw_canvas_draw__deps: ['$FFW'],
+  ffw_canvas_draw: function(ops, count) {
+    var g = FFW.ctx;
+    var f = HEAPF32.subarray(ops >> 2, (ops >> 2) + count * 8);
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'high';
+    for (var i = 0; i < count; ++i) {
+      var o = i * 8, kind = f[o], x = f[o + 2], y = f[o + 3], w = f[o + 4], h = f[o + 5];
+      var rgb = f[o + 6], a = f[o + 7];
+      if (kind === 1) {
+        var s = FFW.surfaces.get(f[o + 1]);
+        if (!s || !s.ready) continue;
+        g.globalAlpha = a / 255;
+        g.drawImage(rgb === 0xffffff ? s.source : FFW.tint(f[o + 1], s, rgb), x, y, w, h);
+        g.globalAlpha = 1;
+      } else if (kind === 0) {
+        g.fillStyle = 'rgba(' + (rgb >> 16 & 255) + ',' + (rgb >> 8 & 255) + ',' + (rgb & 255) +
+            ',' + (a / 255) + ')';
+        g.fillRect(x, y, w, h);
+      } else if (kind === 2) {
+        g.save();
+        g.beginPath();
+        g.rect(x, y, w, h);
+        g.clip();
+        g.fillStyle = FFW.background;
+        g.fillRect(x, y, w, h);
+      } else if (kind === 3) {
+        g.restore();
+      } else if (kind === 4) {
+        g.fillStyle = FFW.background;
+        g.fillRect(0, 0, FFW.canvas.width, FFW.canvas.height);
+      }
+    }
+  },
+
+  // ---- sound: one voice per audio source, decoded by the browser ----
+  $FFA: {
+    ctx: null,
+    clips: null,   // path -> {buffer, waiting: [callbacks], failed}
+    voices: null,  // channel -> {node, gain, token}
+    token: 0,
+    paused: false,
+    context: function() {
+      if (FFA.ctx) return FFA.ctx;
+      FFA.clips = FFA.clips || new Map();
+      FFA.voices = FFA.voices || new Map();
+      var C = window.AudioContext || window.webkitAudioContext;
+      if (!C) return null;
+      FFA.ctx = new C();
+      // Browsers start sound only after a touch, a click or a key.
+      var resume = function() {
+        if (FFA.ctx && FFA.ctx.state !== 'running' && !FFA.paused) FFA.ctx.resume();
+      };
+      ['touchend', 'mousedown', 'keydown'].forEach(function(type) {
+        window.addEventListener(type, resume, true);
+      });
+      return FFA.ctx;
+    },
+    clip: function(path, then) {
+      var c = FFA.clips.get(path);
+      if (c && c.buffer) return then(c.buffer);
+      if (c && c.failed) return;
+      if (c) return c.waiting.push(then);
+      c = {buffer: null, waiting: [then], failed: false};
+      FFA.clips.set(path, c);
+      try {
+        var bytes = FS.readFile(path);
+        FFA.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
+            .then(function(buffer) {
+              c.buffer = buffer;
+              c.waiting.forEach(function(f) { f(buffer); });
+              c.waiting = [];
+            }, function() {
+              c.failed = true;
+              ccall('ffw_sound_failed', null, ['string'], [path]);
+            });
+      } catch (e) {
+        c.failed = true;
+        ccall('ffw_sound_failed', null, ['string'], [path]);
+      }
+    },
+  },
+
+  ffw_audio_play__deps: ['$FFA', 'ffw_audio_stop'],
+  ffw_audio_play: function(channel, path, loop, volume, offset) {
+    var ctx = FFA.context();
+    if (!ctx) return;
+    _ffw_audio_stop(channel);
+    var token = ++FFA.token;
+    var asked = ctx.currentTime;
+    var v = {node: null, gain: ctx.createGain(), token: token};
+    v.gain.gain.value = volume;
+    v.gain.connect(ctx.destination);
+    FFA.voices.set(channel, v);
+    FFA.clip(UTF8ToString(path), function(buffer) {
+      if (FFA.voices.get(channel) !== v) return;
+      // A clip decoded late starts where it would be by now; a short effect that would be over
+      // is not played at all.
+      var at = offset + (ctx.currentTime - asked);
+      if (loop) at = at % buffer.duration;
+      else if (at >= buffer.duration) return;
+      var node = ctx.createBufferSource();
+      node.buffer = buffer;
+      node.loop = !!loop;
+      node.connect(v.gain);
+      node.start(0, at);
+      v.node = node;
+    });
+  },
+
+  ffw_audio_stop__deps: ['$FFA'],
+  ffw_audio_stop: function(channel) {
+    var v = FFA.voices && FFA.voices.get(channel);
+    if (!v) return;
+    FFA.voices.delete(channel);
+    if (v.node) {
+      try { v.node.stop(); } catch (e) {}
+      v.node.disconnect();
+    }
+    v.gain.disconnect();
+  },
+
+  ffw_audio_volume__deps: ['$FFA'],
+  ffw_audio_volume: function(channel, volume) {
+    var v = FFA.voices && FFA.voices.get(channel);
+    if (v) v.gain.gain.value = volume;
+  },
+
+  ffw_audio_pause__deps: ['$FFA'],
+  ffw_audio_pause: function(paused) {
+    FFA.paused = !!paused;
+    if (!FFA.ctx) return;
+    if (paused) FFA.ctx.suspend();
+    else FFA.ctx.resume();
+  },
+
+  // ---- the data folder, kept in IndexedDB ----
+  $FFS: {
+    ok: false,
+    busy: false,
+    again: false,
+    flushes: 0,
+    failures: 0,
+  },
+
+  // Mounts IndexedDB's file system at the folder and reads what it kept; calls back
+  // ffw_storage_ready(1) when the folder is lasting, (0) when the browser refused (private
+  // mode, storage switched off): the folder is then kept in memory only.
+  ffw_storage_mount__deps: ['$FFS'],
+  ffw_storage_mount: function(dir) {
+    var folder = UTF8ToString(dir);
+    var ready = function(ok) {
+      FFS.ok = ok;
+      setTimeout(function() { _ffw_storage_ready(ok ? 1 : 0); }, 0);
+    };
+    try {
+      FS.mkdirTree(folder);
+      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+      FS.mount(IDBFS, {}, folder);
+      FS.syncfs(true, function(err) { ready(!err); });
+    } catch (e) {
+      ready(false);
+    }
+  },
+
+  // Writes what changed in the folder to IndexedDB; flushes asked for meanwhile are folded
+  // into one more.
+  ffw_storage_flush__deps: ['$FFS'],
+  ffw_storage_flush: function() {
+    if (!FFS.ok) return;
+    if (FFS.busy) {
+      FFS.again = true;
+      return;
+    }
+    FFS.busy = true;
+    try {
+      FS.syncfs(false, function(err) {
+        FFS.busy = false;
+        FFS.flushes++;
+        if (err) {
+          FFS.failures++;
+          _ffw_storage_flush_failed();
+        }
+        if (FFS.again) {
+          FFS.again = false;
+          _ffw_storage_flush();
+        }
+      });
+    } catch (e) {
+      FFS.busy = false;
+      FFS.failures++;
+      _ffw_storage_flush_failed();
+    }
+  },
+
+  ffw_storage_busy__deps: ['$FFS'],
+  ffw_storage_busy: function() {
+    return FFS.busy || FFS.again ? 1 : 0;
+  },
+
+  // ---- the page ----
+  ffw_page_listen: function() {
+    var hidden = function() { _ffw_page_hidden(document.visibilityState === 'hidden' ? 1 : 0); };
+    document.addEventListener('visibilitychange', hidden);
+    window.addEventListener('pagehide', function() { _ffw_page_hidden(1); });
+    window.addEventListener('pageshow', hidden);
+    window.addEventListener('orientationchange', function() { _ffw_page_resized(); });
+  },
+
+  ffw_url_parameter: function(name, out, size) {
+    var v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (v === null) return 0;
+    stringToUTF8(v, out, size);
+    return 1;
+  },
+});

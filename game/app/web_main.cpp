@@ -1,0 +1,159 @@
+// Field Forge in a browser: the data folder kept in IndexedDB, the game drawn on the page's
+// canvas. The page (web/index.html) loads the data package and the font, then main runs; the
+// test hook (window.fieldForge) reads the game through the functions below.
+#include <emscripten/emscripten.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/web/web_app.h"
+#include "engine/backend/web/web_storage.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/ui.h"
+#include "game/app/app_identity.h"
+#include "game/app/game_scene.h"
+#include "game/app/state_line.h"
+#include "game/events/event.h"
+#include "game/ui/ui_mangger.h"
+
+extern "C" int ffw_url_parameter(const char* name, char* out, int size);  // web_library.js
+
+namespace {
+
+// Where the data package puts the shipped data and the pictures and sounds, and where the
+// browser keeps the player's files.
+constexpr const char* kAssetsDir = "/assets";
+constexpr const char* kResourcesDir = "/resources";
+constexpr const char* kDataDir = "/data";
+constexpr const char* kFontFamily = "FieldForge";  // loaded by the page
+
+std::unique_ptr<GameSession> g_session;
+StateCollected g_collected;
+std::string g_answer;  // what the last hook call returned, alive until the next one
+
+// ?seed=N deals that game again; otherwise each visit deals a fresh board.
+uint64_t ChooseSeed() {
+    char text[32] = {};
+    uint64_t seed = 0;
+    if (ffw_url_parameter("seed", text, sizeof text)) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long v = std::strtoull(text, &end, 10);
+        if (errno == 0 && end != text && *end == '\0' && text[0] >= '0' && text[0] <= '9')
+            seed = v;
+        else
+            engine::Log::Error(std::string("the page's seed \"") + text +
+                               "\" is not a number: a fresh one is dealt");
+    }
+    if (seed == 0) seed = engine::EntropySeed();
+    engine::Log::Write("seed " + std::to_string(seed) + " (?seed=" + std::to_string(seed) +
+                       " deals this game again)");
+    return seed;
+}
+
+void ShowNotice(const char* text) {
+    if (UIMangger* ui = UIMangger::Instance()) ui->ShowNotice(text);
+}
+
+void StartGame(uint64_t seed, bool lasting) {
+    SessionOptions o;
+    o.seed = seed;
+    o.dataDir = kDataDir;
+    o.assetsDir = kAssetsDir;
+    o.resourcesDir = kResourcesDir;
+    // As in the window: the stand-in ad network takes its time, and the player closes the ads.
+    o.adSettings.loadDelayFrames = 45;
+    o.adSettings.rewardCountdownFrames = 5 * 60;
+    o.adSettings.viewerClosesAfterFrames = -1;
+    g_session = std::make_unique<GameSession>(o);
+    if (!lasting) ShowNotice("浏览器不允许保存：本次游戏的进度在关闭页面后不会保留");
+    engine::web::OnFlushFailed([] {
+        static bool shown = false;
+        if (shown) return;
+        shown = true;
+        ShowNotice("浏览器没有保存最新的进度（存储已满或被拒绝）");
+    });
+    engine::web::PageOptions page;
+    page.fontFamily = kFontFamily;
+    page.adTexts = identity::AdPlaceholderTexts();
+    engine::web::WebApp::Start(g_session->world(), page);
+}
+
+engine::web::WebApp* App() {
+    return g_session ? engine::web::WebApp::Running() : nullptr;
+}
+
+const char* Answer(std::string text) {
+    g_answer = std::move(text);
+    return g_answer.c_str();
+}
+
+std::string PointJson(engine::Vec2 screen) {
+    const engine::Vec2 css = App()->ToCss(screen);
+    return "{\"x\":" + std::to_string(css.x) + ",\"y\":" + std::to_string(css.y) + "}";
+}
+
+}  // namespace
+
+extern "C" {
+
+/// The state line, as the automation runner prints it.
+EMSCRIPTEN_KEEPALIVE const char* ffg_state(int pictures, int texts) {
+    if (!g_session) return "{}";
+    return Answer(StateLine(*g_session, g_collected, pictures != 0, texts != 0));
+}
+
+/// The centre of a shown control in CSS pixels, as JSON, or null.
+EMSCRIPTEN_KEEPALIVE const char* ffg_control_point(const char* path) {
+    if (!App()) return "null";
+    const engine::GameObject* o = g_session->world().FindPath(path);
+    const auto* g = o && !o->IsDestroyed() ? o->Get<engine::Graphic>() : nullptr;
+    if (!g || !o->ActiveInHierarchy() || !g->enabled) return "null";
+    float l = 0.f, b = 0.f, r = 0.f, t = 0.f;
+    g->ScreenRect(l, b, r, t);
+    return Answer(PointJson({(l + r) * 0.5f, (b + t) * 0.5f}));
+}
+
+/// The centre of a board cell in CSS pixels, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* ffg_cell_point(int x, int y) {
+    if (!App()) return "null";
+    return Answer(PointJson(g_session->CellScreenPoint(x, y)));
+}
+
+/// Frames drawn, frames stepped, whether the loop runs, whether the data folder lasts, and
+/// the main thread's time in drawn frames.
+EMSCRIPTEN_KEEPALIVE const char* ffg_loop() {
+    auto* app = App();
+    if (!app) return "null";
+    const auto& t = app->Timing();
+    return Answer("{\"framesDrawn\":" + std::to_string(app->FramesDrawn()) +
+                  ",\"framesStepped\":" + std::to_string(app->FramesStepped()) +
+                  ",\"loopRunning\":" + (app->LoopRunning() ? "true" : "false") +
+                  ",\"storage\":\"" + (engine::web::FolderLasting() ? "ok" : "refused") +
+                  "\",\"drawnFrameMs\":{\"total\":" + std::to_string(t.drawnTotalMs) +
+                  ",\"max\":" + std::to_string(t.drawnMaxMs) +
+                  ",\"firstFrameAt\":" + std::to_string(t.firstFrameAtMs) + "}}");
+}
+}
+
+// What the hook has not read yet, bounded: a player's page is never read at all.
+template <typename T>
+void Collect(std::vector<T>& list, T item) {
+    constexpr size_t kMostKept = 1000;
+    if (list.size() >= kMostKept) list.erase(list.begin());
+    list.push_back(std::move(item));
+}
+
+int main() {
+    engine::Log::AddSink([](const std::string& line) { Collect(g_collected.log, line); });
+    EventObserver::hook = [](std::string_view name, const std::string& args) {
+        Collect(g_collected.events, StateCollected::Raise{std::string(name), args});
+    };
+    const uint64_t seed = ChooseSeed();
+    engine::web::MountLastingFolder(kDataDir, [seed](bool lasting) { StartGame(seed, lasting); });
+    return 0;  // the browser runs the game from here on
+}
