@@ -8,13 +8,16 @@
 #include <emscripten/emscripten.h>
 
 // In a browser: 1 online, 2 online through a phone network, 0 offline; -1 where there is no
-// browser (under node, whose file system is the machine's own).
+// browser (under node, whose file system is the machine's own). The body is JavaScript kept as
+// C++ tokens, which clang-format would space apart ("===" as "== ="): it stays unformatted.
+// clang-format off
 EM_JS(int, ffw_browser_online, (), {
-    if (typeof navigator == = 'undefined' || typeof navigator.onLine != = 'boolean') return -1;
+    if (typeof navigator == 'undefined' || typeof navigator.onLine != 'boolean') return -1;
     if (!navigator.onLine) return 0;
     var c = navigator.connection;
-    return c && c.type == = 'cellular' ? 2 : 1;
+    return c && c.type == 'cellular' ? 2 : 1;
 });
+// clang-format on
 #endif
 
 namespace engine {
