@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#endif
+
 namespace engine {
 
 std::vector<Log::Entry>& Log::Sinks() {
@@ -17,7 +21,14 @@ bool& Log::Echo() {
 
 void Log::Write(std::string_view line) {
     const std::string text(line);
-    if (Echo()) std::fprintf(stderr, "%s\n", text.c_str());
+    if (Echo()) {
+#ifdef __EMSCRIPTEN__
+        // One console call per line: Emscripten's stderr hands the page one character at a time.
+        emscripten_console_warn(text.c_str());
+#else
+        std::fprintf(stderr, "%s\n", text.c_str());
+#endif
+    }
     // Copy so that a sink may add or remove sinks.
     const auto sinks = Sinks();
     for (const auto& e : sinks)

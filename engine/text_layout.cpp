@@ -167,13 +167,18 @@ void BreakParagraph(std::string_view para, float maxWidth, const TextMeasure& me
         lines.emplace_back(para);
         return;
     }
-    SplitOverlong(para, cps, atoms, maxWidth, measure);
     // A line is a run [first, last) of atoms; the paragraph's first line keeps its leading
     // spaces, other lines start at their first atom and every line ends at its last.
     const auto text = [&](size_t first, size_t last) {
         const size_t begin = first == 0 ? 0 : atoms[first].begin;
         return para.substr(begin, atoms[last - 1].end - begin);
     };
+    // Most texts are one line that fits: one measurement instead of two for every character.
+    if (measure(text(0, atoms.size())) <= maxWidth) {
+        lines.emplace_back(text(0, atoms.size()));
+        return;
+    }
+    SplitOverlong(para, cps, atoms, maxWidth, measure);
     const auto fits = [&](size_t first, size_t last) {
         return measure(text(first, last)) <= maxWidth;
     };

@@ -1,7 +1,9 @@
-# Copies the page's files into OUT_DIR and writes sw.js, listing every file of the folder and
+# Copies the page's files into OUT_DIR (filling in @FF_DATA_SIZE@) and writes sw.js, listing every file of the folder and
 # versioned by their digest.
+# index.html is told the data package's size, for its progress bar.
+file(SIZE ${OUT_DIR}/fieldforge.data FF_DATA_SIZE)
 foreach(name ${PAGE_FILES})
-  configure_file(${SOURCE_DIR}/${name} ${OUT_DIR}/${name} COPYONLY)
+  configure_file(${SOURCE_DIR}/${name} ${OUT_DIR}/${name} @ONLY)
 endforeach()
 file(GLOB files RELATIVE ${OUT_DIR} ${OUT_DIR}/*)
 list(REMOVE_ITEM files sw.js)

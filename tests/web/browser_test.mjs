@@ -430,6 +430,30 @@ await step('persist', ['merge'], async () => {
     return { detail: `saves ${found.join(', ')}; no guidance` };
 });
 
+// Last for this profile, since it takes the server away: the service worker that the first
+// visit installed starts the page with no server at all.
+await step('offline', ['persist'], async () => {
+    const url = server.url + SEED_QUERY;
+    await first.page.waitFor(
+        'navigator.serviceWorker.ready.then((r) => !!r.active)',
+        STATE_TIMEOUT_MS,
+        'the service worker to be active',
+    );
+    // A reload that ignores the cache (as the steps before made) leaves the page uncontrolled:
+    // an ordinary visit first, then one with no server.
+    await loadToReady(first, () => first.page.navigate(url, LOAD_TIMEOUT_MS));
+    const controlled = await first.page.evaluate('!!navigator.serviceWorker.controller');
+    if (!controlled) throw new Error('the page is not controlled by its service worker after a visit');
+    await server.close();
+    try {
+        await loadToReady(first, () => first.page.navigate(url, LOAD_TIMEOUT_MS));
+        const s = await first.read();
+        return { detail: `loaded with the server stopped: ${summary(s)}` };
+    } finally {
+        server = await startServer(opts.web, '127.0.0.1', 0);
+    }
+});
+
 await closeGame(first);
 
 await step('screenshot', ['serve'], async () => {

@@ -326,13 +326,17 @@ export class Browser {
         return bounded;
     }
 
-    /** Opens a new tab and attaches to it with a flat session. */
-    async newPage() {
+    /**
+     * Opens a new tab and attaches to it with a flat session. Without `console` the page's
+     * console messages are not collected: the protocol then costs the page nothing per message,
+     * as for timings.
+     */
+    async newPage({ console = true } = {}) {
         const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
         const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
         const page = new Page(this, targetId, sessionId);
         (this.pages ||= []).push(page);
-        await page.init();
+        await page.init(console);
         return page;
     }
 
@@ -394,7 +398,15 @@ export class Page {
         this.console = []; // console messages and uncaught exceptions of the page, for reports
     }
 
-    async init() {
+    async init(console = true) {
+        await this.send('Page.enable');
+        this.browser.on(
+            'Inspector.targetCrashed',
+            () => this.browser.onSessionGone(this.sessionId, 'crashed'),
+            this.sessionId,
+        );
+        await this.send('Inspector.enable').catch(() => {});
+        if (!console) return;
         this.browser.on(
             'Runtime.consoleAPICalled',
             (p) => {
@@ -413,14 +425,7 @@ export class Page {
             },
             this.sessionId,
         );
-        this.browser.on(
-            'Inspector.targetCrashed',
-            () => this.browser.onSessionGone(this.sessionId, 'crashed'),
-            this.sessionId,
-        );
-        await this.send('Page.enable');
         await this.send('Runtime.enable');
-        await this.send('Inspector.enable').catch(() => {});
     }
 
     note(line) {

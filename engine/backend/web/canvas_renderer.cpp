@@ -9,7 +9,7 @@
 extern "C" {
 // web_library.js
 void ffw_picture_load(int id, const char* path);
-float ffw_text_width(const char* text, int pixelSize, int bold);
+float ffw_text_width(const char* text, int length, int pixelSize, int bold);
 int ffw_text_make(int id, const char* text, int pixelSize, int bold, int align, int* size);
 void ffw_surface_free(int id);
 void ffw_canvas_draw(const float* ops, int count);
@@ -66,7 +66,7 @@ std::optional<TextSize> CanvasRenderer::Measure(const TextRun& run) {
     // The lines the engine's rule gives, measured in the page's font.
     const std::vector<std::string> lines =
         BreakLines(run.text, static_cast<float>(run.wrapWidth), [&](std::string_view piece) {
-            return ffw_text_width(std::string(piece).c_str(), px, bold);
+            return ffw_text_width(piece.data(), static_cast<int>(piece.size()), px, bold);
         });
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i)

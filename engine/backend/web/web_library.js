@@ -15,6 +15,7 @@ mergeInto(LibraryManager.library, {
     tinted: null,
     tintedLimit: 256,
     measure: null,
+    measureFont: null,  // the font last set on `measure`
     fontOf: function(px, bold) {
       return (bold ? 'bold ' : '') + px + 'px ' + FFW.fontFamily;
     },
@@ -86,10 +87,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The width of `length` bytes of UTF-8 text. Line breaking asks for many pieces in a row in
+  // one font, and setting a context's font is not free: it is set only when it changes.
   ffw_text_width__deps: ['$FFW'],
-  ffw_text_width: function(text, px, bold) {
-    FFW.measure.font = FFW.fontOf(px, bold);
-    return FFW.measure.measureText(UTF8ToString(text)).width;
+  ffw_text_width: function(text, length, px, bold) {
+    var font = FFW.fontOf(px, bold);
+    if (FFW.measureFont !== font) {
+      FFW.measure.font = font;
+      FFW.measureFont = font;
+    }
+    return FFW.measure.measureText(UTF8ToString(text, length)).width;
   },
 
   // A text's picture: its lines (separated by "\n") one under the other, aligned 0 left,
@@ -98,7 +105,7 @@ mergeInto(LibraryManager.library, {
   ffw_text_make: function(id, text, px, bold, align, out) {
     var lines = UTF8ToString(text).split('\n');
     var g = FFW.measure;
-    g.font = FFW.fontOf(px, bold);
+    g.font = FFW.measureFont = FFW.fontOf(px, bold);
     var m = g.measureText('\u56fd');
     var ascent = Math.ceil(m.fontBoundingBoxAscent || px * 0.8);
     var descent = Math.ceil(m.fontBoundingBoxDescent || px * 0.2);
@@ -175,27 +182,40 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- sound: one voice per audio source, decoded by the browser ----
+  // Browsers start sound only after a touch, a click or a key, and making an audio context
+  // costs a page tens of milliseconds: it is made at the first of those, and what was asked to
+  // play before it starts then where it would be by now.
   $FFA: {
     ctx: null,
-    clips: null,   // path -> {buffer, waiting: [callbacks], failed}
-    voices: null,  // channel -> {node, gain, token}
+    clips: null,    // path -> {buffer, waiting: [callbacks], failed}
+    voices: null,   // channel -> {node, gain, token}
+    waiting: null,  // channel -> {path, loop, volume, offset, asked}: asked before a gesture
+    listening: false,
     token: 0,
     paused: false,
-    context: function() {
-      if (FFA.ctx) return FFA.ctx;
-      FFA.clips = FFA.clips || new Map();
-      FFA.voices = FFA.voices || new Map();
-      var C = window.AudioContext || window.webkitAudioContext;
-      if (!C) return null;
-      FFA.ctx = new C();
-      // Browsers start sound only after a touch, a click or a key.
-      var resume = function() {
-        if (FFA.ctx && FFA.ctx.state !== 'running' && !FFA.paused) FFA.ctx.resume();
-      };
+    listen: function() {
+      if (FFA.listening) return;
+      FFA.listening = true;
+      FFA.clips = new Map();
+      FFA.voices = new Map();
+      FFA.waiting = new Map();
       ['touchend', 'mousedown', 'keydown'].forEach(function(type) {
-        window.addEventListener(type, resume, true);
+        window.addEventListener(type, FFA.gesture, true);
       });
-      return FFA.ctx;
+    },
+    gesture: function() {
+      if (!FFA.ctx) {
+        var C = window.AudioContext || window.webkitAudioContext;
+        if (!C) return;
+        FFA.ctx = new C();
+        var now = performance.now() / 1000;
+        FFA.waiting.forEach(function(w, channel) {
+          FFA.play(channel, w.path, w.loop, w.volume, w.offset + (now - w.asked));
+        });
+        FFA.waiting.clear();
+        if (FFA.paused) FFA.ctx.suspend();
+      }
+      if (FFA.ctx.state !== 'running' && !FFA.paused) FFA.ctx.resume();
     },
     clip: function(path, then) {
       var c = FFA.clips.get(path);
@@ -220,37 +240,47 @@ mergeInto(LibraryManager.library, {
         ccall('ffw_sound_failed', null, ['string'], [path]);
       }
     },
+    play: function(channel, path, loop, volume, offset) {
+      var ctx = FFA.ctx;
+      var token = ++FFA.token;
+      var asked = ctx.currentTime;
+      var v = {node: null, gain: ctx.createGain(), token: token};
+      v.gain.gain.value = volume;
+      v.gain.connect(ctx.destination);
+      FFA.voices.set(channel, v);
+      FFA.clip(path, function(buffer) {
+        if (FFA.voices.get(channel) !== v) return;
+        // A clip decoded late starts where it would be by now; a short effect that would be
+        // over is not played at all.
+        var at = offset + (ctx.currentTime - asked);
+        if (loop) at = at % buffer.duration;
+        else if (at >= buffer.duration) return;
+        var node = ctx.createBufferSource();
+        node.buffer = buffer;
+        node.loop = !!loop;
+        node.connect(v.gain);
+        node.start(0, at);
+        v.node = node;
+      });
+    },
   },
 
   ffw_audio_play__deps: ['$FFA', 'ffw_audio_stop'],
   ffw_audio_play: function(channel, path, loop, volume, offset) {
-    var ctx = FFA.context();
-    if (!ctx) return;
+    FFA.listen();
     _ffw_audio_stop(channel);
-    var token = ++FFA.token;
-    var asked = ctx.currentTime;
-    var v = {node: null, gain: ctx.createGain(), token: token};
-    v.gain.gain.value = volume;
-    v.gain.connect(ctx.destination);
-    FFA.voices.set(channel, v);
-    FFA.clip(UTF8ToString(path), function(buffer) {
-      if (FFA.voices.get(channel) !== v) return;
-      // A clip decoded late starts where it would be by now; a short effect that would be over
-      // is not played at all.
-      var at = offset + (ctx.currentTime - asked);
-      if (loop) at = at % buffer.duration;
-      else if (at >= buffer.duration) return;
-      var node = ctx.createBufferSource();
-      node.buffer = buffer;
-      node.loop = !!loop;
-      node.connect(v.gain);
-      node.start(0, at);
-      v.node = node;
-    });
+    var name = UTF8ToString(path);
+    if (!FFA.ctx) {
+      FFA.waiting.set(channel, {path: name, loop: loop, volume: volume, offset: offset,
+                                asked: performance.now() / 1000});
+      return;
+    }
+    FFA.play(channel, name, loop, volume, offset);
   },
 
   ffw_audio_stop__deps: ['$FFA'],
   ffw_audio_stop: function(channel) {
+    if (FFA.waiting) FFA.waiting.delete(channel);
     var v = FFA.voices && FFA.voices.get(channel);
     if (!v) return;
     FFA.voices.delete(channel);
@@ -263,6 +293,8 @@ mergeInto(LibraryManager.library, {
 
   ffw_audio_volume__deps: ['$FFA'],
   ffw_audio_volume: function(channel, volume) {
+    var w = FFA.waiting && FFA.waiting.get(channel);
+    if (w) w.volume = volume;
     var v = FFA.voices && FFA.voices.get(channel);
     if (v) v.gain.gain.value = volume;
   },

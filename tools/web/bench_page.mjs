@@ -1,0 +1,154 @@
+// Times the page in headless Chromium beside a bare Canvas 2D page, in the same run:
+//   node tools/web/bench_page.mjs --web build/web [--runs N]
+// For each CPU speed (Chromium unthrottled, then 4x throttled) and each run, a fresh browser
+// (a first visit: nothing cached) loads the bare page and then the game, both from loopback
+// servers, and reads when each drew its first frame (performance.now(), from the start of the
+// navigation). Then, unthrottled, the game's start button is touched and the main thread's time
+// in every frame drawn until the board is still again is read from the page's own counters,
+// and the loop is checked to stay paused on the idle board. Prints medians; a benchmark, not a
+// test: it fails only when the page cannot be driven.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { launch, pollUntil, sleep } from '../../tests/web/cdp.mjs';
+import { startServer } from './serve.mjs';
+
+const START_BUTTON = 'Canvas/PanelStart/StartButton';
+const TIMEOUT_MS = 30000;
+
+// Sized and drawn as the game's canvas is: the whole viewport in device pixels.
+const BARE_PAGE = `<!doctype html><html><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html,body{margin:0;height:100%;overflow:hidden}canvas{display:block;width:100%;height:100%}</style>
+</head><body><canvas id="c"></canvas><script>
+const c = document.getElementById('c'), r = window.devicePixelRatio || 1;
+c.width = Math.round(c.clientWidth * r); c.height = Math.round(c.clientHeight * r);
+requestAnimationFrame(() => {
+  const g = c.getContext('2d');
+  g.fillStyle = '#1c2c24'; g.fillRect(0, 0, c.width, c.height);
+  for (let i = 0; i < 63; i++) { g.fillStyle = 'hsl(' + i * 40 + ',60%,50%)';
+    g.fillRect((i % 7) * 140 + 50, Math.floor(i / 7) * 140 + 400, 130, 130); }
+  g.fillStyle = '#fff'; g.font = '60px sans-serif'; g.fillText('0', 500, 200);
+  window.firstFrameAt = performance.now();
+});
+</script></body></html>`;
+
+function parseArgs(argv) {
+    const opts = { web: null, runs: 5 };
+    for (let i = 0; i < argv.length; i++) {
+        if (argv[i] === '--web') opts.web = argv[++i];
+        else if (argv[i] === '--runs') opts.runs = Number(argv[++i]);
+        else usage(`unknown argument ${argv[i]}`);
+    }
+    if (!opts.web || !(opts.runs >= 1)) usage('--web DIR is required and --runs must be at least 1');
+    return opts;
+}
+
+function usage(message) {
+    process.stderr.write(`bench_page: ${message}\nusage: node tools/web/bench_page.mjs --web DIR [--runs N]\n`);
+    process.exit(2);
+}
+
+function median(values) {
+    const s = [...values].sort((a, b) => a - b);
+    const m = Math.floor(s.length / 2);
+    return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+}
+
+const perfOf = (page) => page.evaluate('JSON.stringify(window.fieldForge.perf)').then(JSON.parse);
+
+async function openPhone(throttle) {
+    const browser = await launch();
+    const page = await browser.newPage({ console: false });
+    await page.emulatePhone();
+    if (throttle > 1) await page.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    return { browser, page };
+}
+
+async function firstFrames(bareUrl, gameUrl, throttle) {
+    const { browser, page } = await openPhone(throttle);
+    try {
+        await page.navigate(bareUrl, TIMEOUT_MS);
+        const bare = await page.waitFor('window.firstFrameAt', TIMEOUT_MS, 'the bare page to draw');
+        await page.navigate(gameUrl, TIMEOUT_MS);
+        await page.waitFor('window.fieldForge && window.fieldForge.ready', TIMEOUT_MS, 'the game to draw');
+        return { bare, game: (await perfOf(page)).firstFrameAt };
+    } finally {
+        await browser.close();
+    }
+}
+
+// Waits until the game's main loop has paused (nothing moves) and stays so for a moment.
+async function stillLoop(page) {
+    await pollUntil(
+        async () => {
+            if (await page.evaluate('window.fieldForge.loopRunning')) return false;
+            await sleep(300);
+            return !(await page.evaluate('window.fieldForge.loopRunning'));
+        },
+        TIMEOUT_MS,
+        'the main loop to pause',
+    );
+}
+
+// The first game's start: the cascade that fills the board and the rules page over it.
+async function cascade(gameUrl) {
+    const { browser, page } = await openPhone(1);
+    try {
+        await page.navigate(gameUrl, TIMEOUT_MS);
+        await page.waitFor('window.fieldForge && window.fieldForge.ready', TIMEOUT_MS, 'the game to draw');
+        await stillLoop(page);
+        const before = await perfOf(page);
+        const p = await page.waitFor(
+            `window.fieldForge.controlPoint(${JSON.stringify(START_BUTTON)})`,
+            TIMEOUT_MS,
+            'the start button',
+        );
+        await page.tap(p.x, p.y);
+        await page.waitFor('window.fieldForge.loopRunning', TIMEOUT_MS, 'the loop to run after start');
+        await stillLoop(page);
+        const after = await perfOf(page);
+        const idleFrom = await page.evaluate('window.fieldForge.framesDrawn');
+        await sleep(1000);
+        const idleTo = await page.evaluate('window.fieldForge.framesDrawn');
+        const frames = after.drawnFrames - before.drawnFrames;
+        return {
+            frames,
+            msPerFrame: (after.drawnFrameMsTotal - before.drawnFrameMsTotal) / Math.max(1, frames),
+            maxMs: after.drawnFrameMsMax,
+            idleFrames: idleTo - idleFrom,
+            loopRunning: await page.evaluate('window.fieldForge.loopRunning'),
+        };
+    } finally {
+        await browser.close();
+    }
+}
+
+const opts = parseArgs(process.argv.slice(2));
+const bareDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ffbench-bare-'));
+fs.writeFileSync(path.join(bareDir, 'index.html'), BARE_PAGE);
+const game = await startServer(opts.web, '127.0.0.1', 0);
+const bare = await startServer(bareDir, '127.0.0.1', 0);
+try {
+    for (const throttle of [1, 4]) {
+        const rows = [];
+        for (let i = 0; i < opts.runs; i++) rows.push(await firstFrames(bare.url, game.url, throttle));
+        const b = median(rows.map((r) => r.bare));
+        const g = median(rows.map((r) => r.game));
+        console.log(
+            `CPU ${throttle}x: first frame, median of ${opts.runs}: bare canvas ${b.toFixed(0)} ms, ` +
+                `game ${g.toFixed(0)} ms (${(g / b).toFixed(2)}x); game runs ${rows.map((r) => r.game.toFixed(0)).join(' ')}`,
+        );
+    }
+    const c = await cascade(game.url);
+    console.log(
+        `first cascade: ${c.frames} frames drawn, ${c.msPerFrame.toFixed(2)} ms main thread per drawn frame ` +
+            `(longest ${c.maxMs.toFixed(1)} ms); idle board: ${c.idleFrames} frames in 1 s, loop ${c.loopRunning ? 'running' : 'paused'}`,
+    );
+} finally {
+    await game.close();
+    await bare.close();
+    fs.rmSync(bareDir, { recursive: true, force: true });
+}
+process.exit(0);
