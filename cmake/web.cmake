@@ -34,9 +34,16 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${FF_NODE_MODULE
 find_program(FF_NODE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${FF_NODE} --no-experimental-fetch)
 
-# Exceptions are off in Emscripten unless asked for when compiling and when linking.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Two builds: the runner and the unit suites (FF_WEB_PAGE off), and the page (on). Exceptions
+# are off in Emscripten unless asked for when compiling and when linking; the suites need them,
+# the page does not: catching them sends every call that could unwind through JavaScript, which
+# made the page's start a third slower and its program 40% larger. A page's throw ends it, as an
+# uncaught one did before (nothing the page does in play throws).
+option(FF_WEB_PAGE "Build the page alone (build/web), without exception catching" OFF)
+if(NOT FF_WEB_PAGE)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
 # Its libc++ has only <experimental/coroutine>, which its compiler calls deprecated
 # (engine/coroutine_compat.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)

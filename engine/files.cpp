@@ -330,6 +330,9 @@ struct BackgroundWriter::State {
 };
 
 BackgroundWriter::BackgroundWriter() : state_(std::make_unique<State>()) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return;  // a page without threads: every request at once, without asking for a thread
+#endif
     try {
         state_->thread = std::thread([s = state_.get()] { s->Run(); });
         state_->threaded = true;

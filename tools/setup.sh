@@ -38,9 +38,10 @@ ff_build_web() {
         -DFF_NATIVE_RESOURCES_DIR="$ff_root/build/resources" -DFF_WEB_DIR="$ff_root/build/web" "$@"
 }
 
-# The page alone (build/web/), in the WebAssembly build folder DIR.
+# The page alone (build/web/), in a WebAssembly build folder DIR of its own (compiled without
+# exception catching, which the suites' build needs).
 ff_build_web_page() {
-    ff_target=fieldforge-page ff_build_web "$@"
+    ff_build_web "$@" -DFF_WEB_PAGE=ON
 }
 
 # This machine's address on its network (the first IPv4 address that is not loopback).

@@ -70,6 +70,17 @@ std::string BadEntryLine(const std::string& member, size_t index) {
            "\" is not two strings; skipped";
 }
 
+// Whether the member is a list of lists of strings, which GetObjectsByKeys converts.
+bool ListsOfStrings(const nlohmann::ordered_json& doc, const std::string& member) {
+    if (!doc.is_object() || !doc.contains(member) || !doc.at(member).is_array()) return false;
+    for (const auto& entry : doc.at(member)) {
+        if (!entry.is_array()) return false;
+        for (const auto& value : entry)
+            if (!value.is_string()) return false;
+    }
+    return true;
+}
+
 // The entries of a member that GetObjectsByKeys could not convert: those that hold two strings
 // first, each other one logged.
 std::vector<std::vector<std::string>> ReadableEntries(const nlohmann::ordered_json& doc,
@@ -103,12 +114,11 @@ void GoogleAdBase::Init(AdType type) {
     dictID = {};
     const std::string member = Ad::Tool::ToString(type);
     const Ad::Tool::LoadJsonFile* file = Ad::Tool::LoadJsonFile::Instance();
-    std::vector<std::vector<std::string>> entries;
-    try {
-        entries = file->GetObjectsByKeys<std::string>(member);
-    } catch (const nlohmann::json::exception&) {
-        entries = ReadableEntries(file->jsonData, member);
-    }
+    // Only a member that converts is handed to GetObjectsByKeys, which throws otherwise (and
+    // the page cannot catch).
+    const std::vector<std::vector<std::string>> entries =
+        ListsOfStrings(file->jsonData, member) ? file->GetObjectsByKeys<std::string>(member)
+                                               : ReadableEntries(file->jsonData, member);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].size() < 2) {
             Log::Write(BadEntryLine(member, i));

@@ -2,6 +2,7 @@
 
 #include "engine/files.h"
 #include "engine/json_depth.h"
+#include "engine/json_error.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -54,13 +55,15 @@ engine::Sequence LoadJsonFile::ReadFile(std::string path, std::function<void()> 
         if (onFailed) onFailed();
         co_return;
     }
-    try {
-        jsonData = nlohmann::ordered_json::parse(request->Text());
-    } catch (const nlohmann::json::exception& e) {
-        engine::Log::Write("cannot parse " + path + ": " + e.what());
+    // Read without an exception (the page cannot catch one); a fault is told in the parser's
+    // own words.
+    auto parsed = nlohmann::ordered_json::parse(request->Text(), nullptr, false);
+    if (parsed.is_discarded()) {
+        engine::Log::Write("cannot parse " + path + ": " + engine::JsonParseError(request->Text()));
         if (onFailed) onFailed();
         co_return;
     }
+    jsonData = std::move(parsed);
     engine::Log::Write("json内容：" + LoggedText(request->Text()));
     if (action) action();
 }
