@@ -7,14 +7,19 @@ ff_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ff_lsan_options="suppressions=$ff_root/tools/lsan.supp:print_suppressions=0"
 
 ff_install_packages() {
-    local missing=()
+    local wanted=() missing=()
     local pkg
     while read -r pkg; do
         [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$pkg")
-        fi
+        wanted+=("$pkg")
     done < "$ff_root/tools/debian-packages.txt"
+    # One query for the whole list; a package it does not know is not installed.
+    local installed
+    installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null |
+        awk '$NF == "installed" && $(NF-1) == "ok" { sub(/:.*/, "", $1); print $1 }')
+    for pkg in "${wanted[@]}"; do
+        grep -qxF "$pkg" <<< "$installed" || missing+=("$pkg")
+    done
     [[ ${#missing[@]} -eq 0 ]] && return 0
     echo "Installing Debian packages: ${missing[*]}"
     local sudo=()
@@ -51,16 +56,44 @@ ff_lan_address() {
     [[ -n "$address" ]] && echo "$address"
 }
 
+# Every C++ file as .clang-format has it; the unformatted ones are named, with the command that
+# formats them.
+ff_check_format() {
+    local unformatted
+    unformatted=$(find "$ff_root"/{engine,game,tests,tools,bench,fuzz} \( -name '*.cpp' -o -name '*.h' \) \
+        -print0 | xargs -0 clang-format --dry-run -Werror 2>&1 |
+        sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)
+    [[ -z "$unformatted" ]] && return 0
+    echo "not formatted as .clang-format says (clang-format -i FILE...):" >&2
+    echo "$unformatted" | sed "s|^$ff_root/|  |" >&2
+    return 1
+}
+
+# A build folder configured by hand with another generator than Ninja cannot be reused: say so
+# instead of letting CMake fail on it.
+ff_check_generator() {
+    local cache="$1/CMakeCache.txt" generator
+    [[ -f "$cache" ]] || return 0
+    generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")
+    [[ -z "$generator" || "$generator" == Ninja ]] && return 0
+    echo "$1/ was configured with the generator \"$generator\"; ./play and ./test build with" \
+        "Ninja there. Remove the folder (rm -rf $1) or configure your own build in another" \
+        "folder." >&2
+    return 1
+}
+
 # ff_build_using WRAPPER DIR [cmake options...]: as ff_build, the configure step run through
 # WRAPPER (empty: none).
 ff_build_using() {
     local wrapper="$1"
     local dir="$2"
     shift 2
-    local werror=OFF
+    # ./test treats warnings as errors everywhere (ff_werror=ON), as CI does.
+    local werror="${ff_werror:-OFF}"
     [[ -n "${CI:-}" ]] && werror=ON
     local opts=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFF_WERROR="$werror" "$@")
     local stamp="$dir/.ff-configure-options"
+    ff_check_generator "$dir" || return 1
     mkdir -p "$dir"
     if [[ ! -f "$dir/build.ninja" || "$(cat "$stamp" 2>/dev/null)" != "${opts[*]}" ]]; then
         $wrapper cmake -S "$ff_root" -B "$dir" "${opts[@]}" > "$dir/configure.log" 2>&1 || {
