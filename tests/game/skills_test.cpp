@@ -328,6 +328,7 @@ TEST_P(RefusedMove, EndsSkillModeWithoutSpendingAUse) {
     board().hitSoil = board().arrSoil.LinkAt(f.first, f.second);
     board().enteredSoil = board().arrSoil.LinkAt(f.first, f.second);
     board().pressedSoil = board().arrSoil.LinkAt(s.first, s.second);
+    UIMangger::Instance()->ShowTipButtonPanel();  // as the board does once a second cell is picked
     engine::LogCapture log;
     EXPECT_FALSE(Confirm(session).used);
     EXPECT_FALSE(log.Contains("移动技能"));

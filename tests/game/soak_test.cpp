@@ -155,7 +155,8 @@ class Soak : public testboard::BoardTest {
             Note("  touch " + std::to_string(tx) + "," + std::to_string(ty));
             testskills::Touch(session, tx, ty);
         }
-        if (Chance(0.85)) {
+        // Yes is there once the board has taken the cells; otherwise cancel, as a player can.
+        if (Chance(0.85) && testskills::YesButton(session)) {
             Note("  confirm");
             testskills::Confirm(session);
         } else {
