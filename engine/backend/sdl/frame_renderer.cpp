@@ -17,7 +17,6 @@ namespace engine::sdl {
 namespace {
 
 constexpr size_t kTextCacheSize = 256;
-constexpr size_t kScaledCacheSize = 512;
 
 }  // namespace
 
@@ -52,7 +51,8 @@ std::string FindCjkFont(std::string& message) {
     return found;
 }
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), pictures_(renderer, [this](SDL_Texture* t) { Retire(t); }) {
     if (!TTF_WasInit()) TTF_Init();
     std::string message;
     fontPath_ = FindCjkFont(message);
@@ -60,12 +60,8 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 FrameRenderer::~FrameRenderer() {
-    for (auto& [key, entry] : scaled_)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : texts_)
         SDL_DestroyTexture(entry.texture);
-    for (auto& [key, entry] : textures_)
-        if (entry.second) SDL_DestroyTexture(entry.second);
     for (SDL_Texture* t : retiring_)
         SDL_DestroyTexture(t);
     for (SDL_Texture* t : retired_)
@@ -76,68 +72,6 @@ FrameRenderer::~FrameRenderer() {
 
 void FrameRenderer::Retire(SDL_Texture* texture) {
     if (texture) retiring_.push_back(texture);
-}
-
-SDL_Texture* FrameRenderer::TextureOf(const SpritePtr& sprite) {
-    auto it = textures_.find(sprite.get());
-    if (it != textures_.end() && !it->second.first.expired()) return it->second.second;
-    if (it != textures_.end()) {
-        Retire(it->second.second);
-        textures_.erase(it);
-    }
-    SDL_Texture* texture = nullptr;
-    if (!sprite->path.empty()) {
-        if (SDL_Surface* surface = IMG_Load(sprite->path.c_str())) {
-            texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            SDL_FreeSurface(surface);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        } else {
-            Log::Error("cannot read picture " + sprite->path + ": " + IMG_GetError());
-        }
-    }
-    textures_[sprite.get()] = {sprite, texture};
-    return texture;
-}
-
-SDL_Texture* FrameRenderer::ScaledTextureOf(const SpritePtr& sprite, int w, int h) {
-    if (w <= 0 || h <= 0 || w > 2048 || h > 2048) return TextureOf(sprite);
-    const auto key = std::make_tuple(sprite.get(), w, h);
-    if (auto it = scaled_.find(key); it != scaled_.end()) {
-        if (!it->second.sprite.expired()) return it->second.texture;
-        Retire(it->second.texture);
-        scaled_.erase(it);
-    }
-    // A size seen only once is a clip passing through (a pulse, a pop): scale it at draw time
-    // rather than keep a picture of every size it goes through.
-    if (++sizesSeen_[key] < 2) return nullptr;
-    if (scaled_.size() >= kScaledCacheSize) {
-        for (auto& [k, entry] : scaled_)
-            Retire(entry.texture);
-        scaled_.clear();
-        sizesSeen_.clear();
-    }
-    // The picture is decoded again for each size it is scaled to (rarely more than one or two)
-    // rather than kept decoded beside its textures.
-    SDL_Surface* source = nullptr;
-    if (!sprite->path.empty()) {
-        if (SDL_Surface* loaded = IMG_Load(sprite->path.c_str())) {
-            source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    SDL_Texture* texture = nullptr;
-    if (source) {
-        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        if (SDL_SoftStretchLinear(source, nullptr, sized, nullptr) != 0)
-            SDL_BlitScaled(source, nullptr, sized, nullptr);
-        texture = SDL_CreateTextureFromSurface(renderer_, sized);
-        SDL_FreeSurface(sized);
-        SDL_FreeSurface(source);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    }
-    scaled_[key] = {sprite, texture};
-    return texture;
 }
 
 void FrameRenderer::AddCopy(SDL_Texture* texture, SDL_FRect dst, SDL_Color c) {
@@ -280,8 +214,8 @@ void FrameRenderer::Translate() {
             case DrawKind::Sprite: {
                 // The list's rectangles of sprites are whole pixels.
                 SDL_Texture* texture =
-                    ScaledTextureOf(call.sprite, static_cast<int>(dst.w), static_cast<int>(dst.h));
-                if (!texture) texture = TextureOf(call.sprite);  // scaled while it is drawn
+                    pictures_.Scaled(call.sprite, static_cast<int>(dst.w), static_cast<int>(dst.h));
+                if (!texture) texture = pictures_.Whole(call.sprite);  // scaled while it is drawn
                 if (texture) AddCopy(texture, dst, c);
                 break;
             }
@@ -302,6 +236,7 @@ bool FrameRenderer::Draw(World& world) {
     list_.Collect(world);
     if (overlay_) overlay_(*this, world);
     Translate();
+    pictures_.EndFrame();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const bool comparable = lastValid_ && width == lastW_ && height == lastH_;

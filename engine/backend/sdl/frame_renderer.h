@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/backend/sdl/picture_cache.h"
 #include "engine/draw_list.h"
 #include "engine/render.h"
 #include "engine/world.h"
@@ -63,6 +64,8 @@ class FrameRenderer : private TextMeasurer {
     void DrawText(const std::string& text, int pixelSize, SDL_Rect rect, SDL_Color color,
                   int align = 1);
     bool HasFont() const { return !fontPath_.empty(); }
+    /// The picture files decoded so far and the bytes the picture caches hold.
+    PictureCache::Counts PictureCounts() const { return pictures_.counts(); }
     /// The lines a text is drawn in, in a box wrapWidth pixels wide: the engine's line breaking
     /// (engine/text_layout.h) measured in the font; explicit newlines stay. Empty without a font.
     std::vector<std::string> TextLines(const std::string& text, int pixelSize, bool bold,
@@ -86,10 +89,6 @@ class FrameRenderer : private TextMeasurer {
     };
     using Commands = std::vector<Command>;
 
-    SDL_Texture* TextureOf(const SpritePtr& sprite);
-    // The sprite scaled once to an exact size, so drawing it is a plain blit (what keeps SDL's
-    // software renderer fast); very large or odd sizes are scaled at draw time instead.
-    SDL_Texture* ScaledTextureOf(const SpritePtr& sprite, int w, int h);
     // A copy of a whole texture, marked stretched when the rectangle is not the texture's size.
     void AddCopy(SDL_Texture* texture, SDL_FRect dst, SDL_Color color);
     // The draw list's calls as texture commands, in order.
@@ -120,13 +119,7 @@ class FrameRenderer : private TextMeasurer {
     using TextKey = std::tuple<std::string, int, bool, int, int>;
     std::map<TextKey, TextEntry> texts_;
     std::list<TextKey> textOrder_;  // oldest first, for a bounded cache
-    std::map<const Sprite*, std::pair<std::weak_ptr<const Sprite>, SDL_Texture*>> textures_;
-    struct Scaled {
-        std::weak_ptr<const Sprite> sprite;
-        SDL_Texture* texture;
-    };
-    std::map<std::tuple<const Sprite*, int, int>, Scaled> scaled_;
-    std::map<std::tuple<const Sprite*, int, int>, int> sizesSeen_;
+    PictureCache pictures_;
     std::vector<SDL_Texture*> retiring_, retired_;  // retired in this frame, in the one before
     Overlay overlay_;
     DrawList list_{this};

@@ -1,0 +1,93 @@
+// The SDL renderer's pictures. Each picture file is decoded once and its pixels kept, so that a
+// texture of any size is made from memory, never from the file again; its texture at its own
+// size, and copies scaled to the sizes it is drawn at steadily, so that drawing them is a plain
+// blit (what keeps SDL's software renderer fast). All three are bounded by bytes, the least
+// recently used going first. A size a sprite is drawn at in one frame only (a scale clip
+// passing through) gets no copy: it is scaled while drawn.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+#include "engine/render.h"
+
+namespace engine::sdl {
+
+class PictureCache {
+  public:
+    struct Limits {
+        size_t decodedBytes = 24u << 20;  // every picture of the game decoded is about 9 MiB
+        size_t wholeBytes = 16u << 20;
+        size_t scaledBytes = 16u << 20;
+    };
+    struct Counts {
+        long long decodes = 0;  // picture files decoded since the cache was made
+        size_t decodedBytes = 0, wholeBytes = 0, scaledBytes = 0;
+        size_t scaledSizes = 0;
+    };
+
+    /// `retire` takes a texture the cache lets go, which the renderer destroys once no frame
+    /// still compared can name it.
+    PictureCache(SDL_Renderer* renderer, std::function<void(SDL_Texture*)> retire)
+        : PictureCache(renderer, std::move(retire), Limits{}) {}
+    PictureCache(SDL_Renderer* renderer, std::function<void(SDL_Texture*)> retire, Limits limits);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    /// The picture at its own size; nullptr when it cannot be read (logged once per sprite).
+    SDL_Texture* Whole(const SpritePtr& sprite);
+    /// The picture scaled to w x h when it is drawn at that size steadily (in this frame and
+    /// the one before); nullptr: draw Whole() scaled.
+    SDL_Texture* Scaled(const SpritePtr& sprite, int w, int h);
+    /// A frame's drawing ends: sizes not drawn in it are forgotten.
+    void EndFrame();
+    Counts counts() const { return counts_; }
+
+  private:
+    // A value kept for a sprite that may go away: its address may be taken again later.
+    template <class Value>
+    struct Entry {
+        std::weak_ptr<const Sprite> sprite;
+        Value value;
+        size_t bytes;
+    };
+    // Least recently used first.
+    template <class Key, class Value>
+    struct Lru {
+        std::list<Key> order;
+        std::map<Key, std::pair<Entry<Value>, typename std::list<Key>::iterator>> items;
+        size_t bytes = 0;
+    };
+    using SizeKey = std::tuple<const Sprite*, int, int>;
+
+    SDL_Surface* Decoded(const SpritePtr& sprite);
+    template <class Key, class Value>
+    Value* Find(Lru<Key, Value>& lru, const Key& key, const std::function<void(Value)>& drop);
+    template <class Key, class Value>
+    void Keep(Lru<Key, Value>& lru, const Key& key, const SpritePtr& sprite, Value value,
+              size_t bytes, size_t limit, const std::function<void(Value)>& drop);
+
+    SDL_Renderer* renderer_;
+    std::function<void(SDL_Texture*)> retire_;
+    std::function<void(SDL_Texture*)> dropTexture_;
+    std::function<void(SDL_Surface*)> dropSurface_;
+    Limits limits_;
+    Counts counts_;
+    Lru<const Sprite*, SDL_Surface*> decoded_;
+    Lru<const Sprite*, SDL_Texture*> whole_;
+    Lru<SizeKey, SDL_Texture*> scaled_;
+    std::map<const Sprite*, std::weak_ptr<const Sprite>> unreadable_;
+    // The sizes drawn in this frame and in the one before.
+    std::map<SizeKey, long long> sizeDrawnIn_;
+    long long frame_ = 0;
+};
+
+}  // namespace engine::sdl
