@@ -52,6 +52,7 @@ TEST(PictureCache, KeepsOnlySteadySizesAndDecodesAFileOnce) {
     const engine::SpritePtr sprite = PictureFile();
     ASSERT_TRUE(sprite);
     // A pulse: a new size every frame, none kept.
+    cache.SetMoving(true);
     for (int size = 20; size < 60; size += 2) {
         EXPECT_EQ(cache.Scaled(sprite, size, size), nullptr) << size;
         EXPECT_NE(cache.Whole(sprite), nullptr);
@@ -67,6 +68,10 @@ TEST(PictureCache, KeepsOnlySteadySizesAndDecodesAFileOnce) {
     cache.EndFrame();
     EXPECT_EQ(cache.Scaled(sprite, 64, 64), kept);
     EXPECT_EQ(cache.counts().scaledSizes, 1u);
+    // In a frame where nothing moves every size is steady from the first.
+    cache.SetMoving(false);
+    EXPECT_NE(cache.Scaled(sprite, 90, 90), nullptr);
+    EXPECT_EQ(cache.counts().scaledSizes, 2u);
     EXPECT_EQ(cache.counts().decodes, 1);
 }
 
@@ -78,6 +83,7 @@ TEST(PictureCache, LetsTheLeastRecentlyUsedGoBeyondItsBytes) {
         target.renderer, [&](SDL_Texture* t) { target.retired.push_back(t); }, limits);
     const engine::SpritePtr sprite = PictureFile();
     ASSERT_TRUE(sprite);
+    cache.SetMoving(true);
     for (int frame = 0; frame < 2; ++frame) {
         for (int w = 100; w < 105; ++w)
             cache.Scaled(sprite, w, 100);

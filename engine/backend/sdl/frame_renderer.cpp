@@ -233,6 +233,7 @@ void FrameRenderer::Translate() {
 bool FrameRenderer::Draw(World& world) {
     measured_.clear();
     list_.Clear();
+    pictures_.SetMoving(world.AnythingMoving());
     list_.Collect(world);
     if (overlay_) overlay_(*this, world);
     Translate();

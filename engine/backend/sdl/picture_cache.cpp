@@ -112,7 +112,7 @@ SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
     if (SDL_Texture** kept = Find(scaled_, key, dropTexture_)) return *kept;
     // Drawn at this size in the frame before too: not a clip passing through.
     const auto [drawn, added] = sizeDrawnIn_.try_emplace(key, frame_);
-    const bool steady = !added && drawn->second == frame_ - 1;
+    const bool steady = !moving_ || (!added && drawn->second == frame_ - 1);
     drawn->second = frame_;
     if (!steady) return nullptr;
     SDL_Surface* source = Decoded(sprite);

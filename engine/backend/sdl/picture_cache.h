@@ -45,8 +45,10 @@ class PictureCache {
     /// The picture at its own size; nullptr when it cannot be read (logged once per sprite).
     SDL_Texture* Whole(const SpritePtr& sprite);
     /// The picture scaled to w x h when it is drawn at that size steadily (in this frame and
-    /// the one before); nullptr: draw Whole() scaled.
+    /// the one before, or in a frame where nothing moves); nullptr: draw Whole() scaled.
     SDL_Texture* Scaled(const SpritePtr& sprite, int w, int h);
+    /// Whether anything moves in the frame being drawn (a still frame's sizes are all steady).
+    void SetMoving(bool moving) { moving_ = moving; }
     /// A frame's drawing ends: sizes not drawn in it are forgotten.
     void EndFrame();
     Counts counts() const { return counts_; }
@@ -88,6 +90,7 @@ class PictureCache {
     // The sizes drawn in this frame and in the one before.
     std::map<SizeKey, long long> sizeDrawnIn_;
     long long frame_ = 0;
+    bool moving_ = true;
 };
 
 }  // namespace engine::sdl
