@@ -16,6 +16,10 @@ namespace engine::sdl {
 namespace {
 
 constexpr int kSoftwareFrameRate = 30;
+// Sound starts after this long without events once the first frames are drawn, or after this
+// many frames of a start that keeps moving.
+constexpr Uint32 kQuietBeforeSoundMs = 60;
+constexpr int kFramesBeforeSound = 8;
 
 // A rewarded ad on screen counts down by frames: keep stepping while it does.
 bool AdCountingDown() {
@@ -219,9 +223,11 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
 
 int SdlApp::Run(World& world) {
     if (!renderer_) return 1;
-    // Sound starts after the first frame is on screen: finding an audio device can take a
-    // while, and the player should see the game first.
+    // Sound starts once the first frames are on screen and what the window's showing brings
+    // (an expose to answer) is drawn: finding an audio device can take a while, and the player
+    // should see the game first, whole.
     std::unique_ptr<AudioMixer> audio;
+    int framesBeforeSound = 0;
     SyncScreenSize(world);
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -231,8 +237,15 @@ int SdlApp::Run(World& world) {
         const bool idle = !dirty_ && !world.AnythingMoving() && !world.input().HasEvents() &&
                           !ads::AdSdk::Shared().HasPendingWork() && !AdCountingDown();
         if (idle) {
-            // Nothing moves: wait for input instead of drawing the same picture again.
-            if (SDL_WaitEvent(&e)) HandleEvent(e, world);
+            // Nothing moves: wait for input instead of drawing the same picture again. Before
+            // sound has started, a short wait first: a quiet window starts it.
+            const bool soundNext = !audio && visible_;
+            const bool got = soundNext ? SDL_WaitEventTimeout(&e, kQuietBeforeSoundMs) != 0
+                                       : SDL_WaitEvent(&e) != 0;
+            if (got)
+                HandleEvent(e, world);
+            else if (soundNext)
+                audio = std::make_unique<AudioMixer>();
             wasIdle = true;
         }
         while (SDL_PollEvent(&e))
@@ -254,7 +267,9 @@ int SdlApp::Run(World& world) {
             // is not presented: the window still shows it.
             drawn = frames_->Draw(world);
             if (drawn) SDL_RenderPresent(renderer_);
-            if (!audio) audio = std::make_unique<AudioMixer>();
+            // A start that keeps moving (an ad loading) has sound after a few frames.
+            if (!audio && ++framesBeforeSound >= kFramesBeforeSound)
+                audio = std::make_unique<AudioMixer>();
         }
         dirty_ = false;
         // The software renderer has no vertical sync: keep to a frame rate by hand. A whole
