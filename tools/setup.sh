@@ -88,10 +88,9 @@ ff_build_using() {
     local wrapper="$1"
     local dir="$2"
     shift 2
-    # ./test treats warnings as errors everywhere (ff_werror=ON), as CI does.
-    local werror="${ff_werror:-OFF}"
-    [[ -n "${CI:-}" ]] && werror=ON
-    local opts=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFF_WERROR="$werror" "$@")
+    # Warnings are errors in every build the scripts make, on any machine as on CI; one setting
+    # for ./play and ./test, so that going from one to the other builds nothing again.
+    local opts=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFF_WERROR=ON "$@")
     local stamp="$dir/.ff-configure-options"
     ff_check_generator "$dir" || return 1
     mkdir -p "$dir"
