@@ -13,9 +13,10 @@ ff_install_packages() {
         [[ -z "$pkg" || "$pkg" == \#* ]] && continue
         wanted+=("$pkg")
     done < "$ff_root/tools/debian-packages.txt"
-    # One query for the whole list; a package it does not know is not installed.
+    # One query for the whole list; a package it does not know is not installed. It exits 1 when
+    # any package is unknown, which on a fresh machine is the usual case, not a failure.
     local installed
-    installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null |
+    installed=$({ dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null || true; } |
         awk '$NF == "installed" && $(NF-1) == "ok" { sub(/:.*/, "", $1); print $1 }')
     for pkg in "${wanted[@]}"; do
         grep -qxF "$pkg" <<< "$installed" || missing+=("$pkg")
