@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 
@@ -26,6 +27,9 @@ struct Sprite {
     Color tint{};      // colour of a sprite without a file
     float pixelsPerUnit = 100.f;
     mutable std::shared_ptr<void> backendCache;  // decoded pixels, owned by the back end
+    // The file as read when it was listed, for a back end that decodes it from memory and then
+    // lets it go (see WorldConfig::keepPictureFiles); none: read it from `path`.
+    mutable std::shared_ptr<const std::vector<unsigned char>> file;
 
     float WorldWidth() const { return static_cast<float>(width) / pixelsPerUnit; }
     float WorldHeight() const { return static_cast<float>(height) / pixelsPerUnit; }

@@ -15,7 +15,17 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
-Resources::Resources(std::vector<std::string> roots) : roots_(std::move(roots)) {}
+namespace {
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+Resources::Resources(std::vector<std::string> roots, bool keepPictureFiles)
+    : roots_(std::move(roots)), keepPictureFiles_(keepPictureFiles) {}
 
 void Resources::SetRoots(std::vector<std::string> roots) {
     roots_ = std::move(roots);
@@ -25,6 +35,7 @@ void Resources::SetRoots(std::vector<std::string> roots) {
 void Resources::ClearCache() {
     sprites_.clear();
     audio_.clear();
+    ++generation_;
 }
 
 std::vector<std::string> Resources::ListFolder(const std::string& folder,
@@ -65,10 +76,33 @@ const std::vector<SpritePtr>& Resources::LoadSprites(const std::string& folder) 
         auto s = std::make_shared<Sprite>();
         s->name = fs::path(path).stem().string();
         s->path = path;
-        if (!ReadPngSize(path, s->width, s->height)) continue;
+        if (keepPictureFiles_) {
+            auto file = std::make_shared<std::vector<unsigned char>>(ReadFileBytes(path));
+            if (!ReadPngSize(*file, s->width, s->height)) continue;
+            s->file = std::move(file);
+        } else if (!ReadPngSize(path, s->width, s->height)) {
+            continue;
+        }
         list.push_back(std::move(s));
     }
     return sprites_[folder] = std::move(list);
+}
+
+std::vector<SpritePtr> Resources::LoadEverySprite() {
+    std::set<std::string> folders;
+    for (const auto& root : roots_) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root, ec))
+            if (entry.is_directory(ec)) folders.insert(entry.path().filename().string());
+    }
+    for (const auto& [folder, list] : sprites_)  // made in code, or listed before
+        folders.insert(folder);
+    std::vector<SpritePtr> every;
+    for (const auto& folder : folders) {
+        const auto& list = LoadSprites(folder);
+        every.insert(every.end(), list.begin(), list.end());
+    }
+    return every;
 }
 
 const std::vector<AudioClipPtr>& Resources::LoadAudio(const std::string& folder) {
@@ -123,8 +157,14 @@ std::optional<TextAsset> Resources::LoadTextAsset(const std::string& relativePat
 
 bool Resources::ReadPngSize(const std::string& path, int& width, int& height) {
     std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 24> h{};
-    if (!in.read(reinterpret_cast<char*>(h.data()), h.size())) return false;
+    std::vector<unsigned char> h(24);
+    if (!in.read(reinterpret_cast<char*>(h.data()), static_cast<std::streamsize>(h.size())))
+        return false;
+    return ReadPngSize(h, width, height);
+}
+
+bool Resources::ReadPngSize(const std::vector<unsigned char>& h, int& width, int& height) {
+    if (h.size() < 24) return false;
     static constexpr unsigned char kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (!std::equal(std::begin(kSig), std::end(kSig), h.begin())) return false;
     auto be32 = [&](size_t o) {

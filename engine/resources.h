@@ -22,13 +22,20 @@ struct TextAsset {
 
 class Resources {
   public:
-    explicit Resources(std::vector<std::string> roots = {});
+    /// keepPictureFiles: see WorldConfig.
+    explicit Resources(std::vector<std::string> roots = {}, bool keepPictureFiles = false);
 
     void SetRoots(std::vector<std::string> roots);
     const std::vector<std::string>& Roots() const { return roots_; }
 
     /// Every picture (.png) of the folder.
     const std::vector<SpritePtr>& LoadSprites(const std::string& folder);
+    /// Every picture of every folder of the roots, each folder listed as LoadSprites lists it
+    /// (the same sprites), for a back end that decodes them ahead of need.
+    std::vector<SpritePtr> LoadEverySprite();
+    /// Changes whenever the cached lists are dropped (new roots): sprites listed before are
+    /// no longer the ones the folders give.
+    size_t Generation() const { return generation_; }
     /// Every sound (.wav) of the folder.
     const std::vector<AudioClipPtr>& LoadAudio(const std::string& folder);
     /// A text file, by its path below a root ("Tables/TaskInfo.csv").
@@ -43,6 +50,8 @@ class Resources {
 
     /// Width and height of a PNG file from its header; false when it is not one.
     static bool ReadPngSize(const std::string& path, int& width, int& height);
+    /// The same from a whole file in memory.
+    static bool ReadPngSize(const std::vector<unsigned char>& file, int& width, int& height);
     /// Length in seconds of a PCM WAV file from its header; 0 when unknown.
     static float ReadWavLength(const std::string& path);
 
@@ -50,8 +59,10 @@ class Resources {
     std::vector<std::string> ListFolder(const std::string& folder,
                                         const std::vector<std::string>& exts) const;
     std::vector<std::string> roots_;
+    bool keepPictureFiles_;
     std::map<std::string, std::vector<SpritePtr>> sprites_;
     std::map<std::string, std::vector<AudioClipPtr>> audio_;
+    size_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -41,7 +41,7 @@ World::World(const WorldConfig& config)
       screenHeight_(config.screenHeight),
       files_(std::make_unique<FileSystem>(config.writableDir, config.readOnlyDir,
                                           config.dataFolderName)),
-      resources_(std::make_unique<Resources>(config.resourceRoots)),
+      resources_(std::make_unique<Resources>(config.resourceRoots, config.keepPictureFiles)),
       network_(std::make_unique<Network>()) {
     LiveWorlds().push_back(this);
     g_current = this;

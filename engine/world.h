@@ -65,6 +65,10 @@ struct WorldConfig {
                                  // neither, using the writable folder throws (see FileSystem)
     std::string readOnlyDir;     // shipped data
     std::vector<std::string> resourceRoots;  // packaged resource folders, first wins
+    // Pictures are read whole when their folder is listed and kept on their sprites until the
+    // back end decodes them, so that a window reads each picture file once (not its header,
+    // then the file again to decode it).
+    bool keepPictureFiles = false;
     int screenWidth = 1080;
     int screenHeight = 1920;
 };

@@ -257,6 +257,7 @@ GameSession::GameSession(SessionOptions o) {
     config.resourceRoots.push_back(assets);
     config.screenWidth = o.screenWidth;
     config.screenHeight = o.screenHeight;
+    config.keepPictureFiles = o.keepPictureFiles;
     world_ = std::make_unique<engine::World>(config);
     if (o.date) world_->clock().Fix(*o.date);
     loop_ = std::make_unique<engine::HeadlessBackend>(*world_);

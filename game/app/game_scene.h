@@ -36,6 +36,7 @@ struct SessionOptions {
     std::optional<engine::CalendarDate> date;
     bool mute = false;  // music and sound off for this run, the saved switches untouched
     bool keepGameInProgress = true;  // false: no GameInProgress.json (to measure its cost)
+    bool keepPictureFiles = false;   // for a window: see engine::WorldConfig
 };
 
 class GameSession {

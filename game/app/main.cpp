@@ -148,6 +148,7 @@ int Window(Options& o) {
     o.session.adSettings.loadDelayFrames = 45;
     o.session.adSettings.rewardCountdownFrames = 5 * 60;
     o.session.adSettings.viewerClosesAfterFrames = -1;
+    o.session.keepPictureFiles = true;  // the window decodes each picture from its one read
     GameSession session(o.session);
     o.window.title = identity::kWindowTitle;
     o.window.adTexts = identity::AdPlaceholderTexts();

@@ -68,6 +68,31 @@ TEST_F(ResourcesTest, FolderInFileNameOrderNamedByStemFirstRootWins) {
     EXPECT_EQ(Sprites("Tiles"), expected);  // the same again
 }
 
+// What a window decodes ahead of need: every folder's pictures, the very sprites the folders
+// give, and each file as read once when its folder is listed.
+TEST_F(ResourcesTest, EveryFolderIsListedOnceWithTheFilesKeptWhenAsked) {
+    Png(generated, "Tiles/a.png", 10, 10);
+    Png(artist, "Tiles/b.png", 20, 20);
+    Png(generated, "Icons/c.png", 30, 30);
+    WriteText(generated + "/Tables/t.csv", "no pictures here");
+    engine::Resources keeping{{artist, generated}, true};
+    const auto& tiles = keeping.LoadSprites("Tiles");  // listed before: the same sprites
+    const std::vector<engine::SpritePtr> every = keeping.LoadEverySprite();
+    ASSERT_EQ(every.size(), 3u);
+    EXPECT_EQ(every[0], keeping.LoadSprites("Icons")[0]);
+    EXPECT_EQ(every[1], tiles[0]);
+    EXPECT_EQ(every[2], tiles[1]);
+    ASSERT_TRUE(every[1]->file);
+    EXPECT_EQ(std::string(every[1]->file->begin(), every[1]->file->end()), PngHeader(10, 10));
+    EXPECT_EQ(every[1]->width, 10);
+    EXPECT_FALSE(resources.LoadSprites("Tiles")[0]->file);  // by default only the header is read
+
+    const size_t generation = keeping.Generation();
+    keeping.ClearCache();
+    EXPECT_NE(keeping.Generation(), generation);
+    EXPECT_NE(keeping.LoadEverySprite()[1], every[1]);
+}
+
 TEST_F(ResourcesTest, MissingFolderGivesAnEmptyList) {
     EXPECT_TRUE(resources.LoadSprites("Nothing").empty());
     EXPECT_TRUE(resources.LoadAudio("Nothing").empty());

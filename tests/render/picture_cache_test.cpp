@@ -1,5 +1,5 @@
 // The window's pictures: each file decoded once however many sizes it is drawn at, a size kept
-// only when it is drawn steadily, and the caches within their bytes.
+// only when it is drawn steadily, and the caches (texts' pictures too) within their bytes.
 #include "engine/backend/sdl/picture_cache.h"
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 
 #include "engine/backend/sdl/frame_renderer.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/ui.h"
 #include "game/app/autoplay.h"
 #include "game/app/autoplay_policy.h"
@@ -93,6 +94,83 @@ TEST(PictureCache, LetsTheLeastRecentlyUsedGoBeyondItsBytes) {
     EXPECT_LE(cache.counts().scaledBytes, limits.scaledBytes);
     EXPECT_EQ(target.retired.size(), 2u);  // handed back to be destroyed, not destroyed here
     EXPECT_EQ(cache.counts().decodes, 1);
+}
+
+TEST(PictureCache, WholePicturesAndScaledCopiesGoOnceNoLongerDrawn) {
+    SoftwareTarget target;
+    engine::sdl::PictureCache cache(target.renderer,
+                                    [&](SDL_Texture* t) { target.retired.push_back(t); });
+    const engine::SpritePtr sprite = PictureFile();
+    ASSERT_TRUE(sprite);
+    cache.SetMoving(false);
+    ASSERT_NE(cache.Whole(sprite), nullptr);
+    ASSERT_NE(cache.Scaled(sprite, 40, 40), nullptr);
+    cache.EndFrame();
+    EXPECT_GT(cache.counts().wholeBytes, 0u);  // drawn in the frame that ended: a clip goes on
+    EXPECT_NE(cache.Whole(sprite), nullptr);
+    cache.EndFrame();
+    EXPECT_GT(cache.counts().wholeBytes, 0u);
+    cache.EndFrame();  // a frame without it
+    EXPECT_EQ(cache.counts().wholeBytes, 0u);
+    EXPECT_EQ(cache.counts().scaledSizes, 1u);
+    for (long long f = 0; f < engine::sdl::PictureCache::kScaledKeptFrames; ++f)
+        cache.EndFrame();
+    EXPECT_EQ(cache.counts().scaledSizes, 0u);
+    // Made again from the decoded pixels, not from the file.
+    EXPECT_NE(cache.Scaled(sprite, 40, 40), nullptr);
+    EXPECT_EQ(cache.counts().decodes, 1);
+}
+
+// A sprite listed with its file kept is decoded from that read: the file on disk is not opened
+// again (here it is gone), and the kept bytes are let go.
+TEST(PictureCache, DecodesTheFileReadWhenItsFolderWasListed) {
+    SoftwareTarget target;
+    engine::sdl::PictureCache cache(target.renderer,
+                                    [&](SDL_Texture* t) { target.retired.push_back(t); });
+    const engine::SpritePtr onDisk = PictureFile();
+    ASSERT_TRUE(onDisk);
+    engine::Resources resources({fs::path(onDisk->path).parent_path().parent_path().string()},
+                                true);
+    const engine::SpritePtr sprite =
+        resources.LoadSprites(fs::path(onDisk->path).parent_path().filename().string())[0];
+    ASSERT_TRUE(sprite->file);
+    auto moved = std::make_shared<engine::Sprite>(*sprite);
+    moved->path = "/nonexistent/picture.png";
+    EXPECT_TRUE(cache.Prefetch(moved));
+    EXPECT_FALSE(moved->file);
+    EXPECT_EQ(cache.counts().decodes, 1);
+    EXPECT_NE(cache.Whole(moved), nullptr);
+    EXPECT_EQ(cache.counts().decodes, 1);
+}
+
+// The pictures of texts are bounded by bytes (a score is a new text at every move) and go once
+// they have not been drawn for a while.
+TEST(TextPictures, AreBoundedByBytesAndGoOnceNoLongerDrawn) {
+    engine::WorldConfig cfg;
+    cfg.screenWidth = 540;
+    cfg.screenHeight = 960;
+    engine::World world(cfg);
+    auto& root = world.CreateObject("Canvas");
+    root.Add<engine::Canvas>();
+    auto& label = world.CreateObject("Label", &root);
+    label.transform().Rect().size = {500.f, 200.f};
+    auto& text = label.Add<engine::Text>();
+    text.fontSize = 120;
+    SoftwareTarget target;
+    engine::sdl::FrameRenderer frames(target.renderer);
+    ASSERT_TRUE(frames.HasFont());
+    for (int score = 100000; score < 100200; ++score) {
+        text.text = std::to_string(score);
+        frames.Draw(world);
+    }
+    EXPECT_LT(frames.TextCount(), 200u);
+    EXPECT_LE(frames.TextBytes(), 4u << 20);
+    EXPECT_GT(frames.TextBytes(), 3u << 20);  // bounded by bytes, not by a small count
+    label.SetActive(false);
+    for (long long f = 0; f <= engine::sdl::PictureCache::kScaledKeptFrames; ++f)
+        frames.Draw(world);
+    EXPECT_EQ(frames.TextCount(), 0u);
+    EXPECT_EQ(frames.TextBytes(), 0u);
 }
 
 // A first game drawn frame by frame as the window draws it: no picture file is decoded twice.

@@ -16,7 +16,13 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr size_t kTextCacheSize = 256;
+// A score or a step count is a new text at every move; the cache keeps about two screens' worth
+// of texts, however many of them there are.
+constexpr size_t kTextCacheBytes = 4u << 20;
+
+size_t TextBytesOf(int w, int h) {
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
 
 }  // namespace
 
@@ -122,6 +128,8 @@ SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, 
                                         int wrapWidth, int align, int& w, int& h) {
     const TextKey key{text, pixelSize, bold, wrapWidth, align};
     if (auto it = texts_.find(key); it != texts_.end()) {
+        textOrder_.splice(textOrder_.end(), textOrder_, it->second.place);
+        it->second.usedIn = textFrame_;
         w = it->second.w;
         h = it->second.h;
         return it->second.texture;
@@ -166,17 +174,25 @@ SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, 
     h = surface->h;
     SDL_FreeSurface(surface);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    texts_[key] = {texture, w, h};
     textOrder_.push_back(key);
-    if (textOrder_.size() > kTextCacheSize) {
-        auto old = texts_.find(textOrder_.front());
-        if (old != texts_.end()) {
-            Retire(old->second.texture);
-            texts_.erase(old);
-        }
+    texts_[key] = {texture, w, h, std::prev(textOrder_.end()), textFrame_};
+    textBytes_ += TextBytesOf(w, h);
+    TrimTexts();
+    return texture;
+}
+
+void FrameRenderer::TrimTexts() {
+    while (!textOrder_.empty()) {
+        const auto old = texts_.find(textOrder_.front());
+        const bool stale = old->second.usedIn < textFrame_ - PictureCache::kScaledKeptFrames;
+        // The newest stays even when it alone is over the limit.
+        const bool over = textBytes_ > kTextCacheBytes && textOrder_.size() > 1;
+        if (!stale && !over) return;
+        textBytes_ -= TextBytesOf(old->second.w, old->second.h);
+        Retire(old->second.texture);
+        texts_.erase(old);
         textOrder_.pop_front();
     }
-    return texture;
 }
 
 std::optional<TextSize> FrameRenderer::Measure(const TextRun& run) {
@@ -238,6 +254,8 @@ bool FrameRenderer::Draw(World& world) {
     if (overlay_) overlay_(*this, world);
     Translate();
     pictures_.EndFrame();
+    ++textFrame_;
+    TrimTexts();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const bool comparable = lastValid_ && width == lastW_ && height == lastH_;

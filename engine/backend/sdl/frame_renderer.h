@@ -66,6 +66,11 @@ class FrameRenderer : private TextMeasurer {
     bool HasFont() const { return !fontPath_.empty(); }
     /// The picture files decoded so far and the bytes the picture caches hold.
     PictureCache::Counts PictureCounts() const { return pictures_.counts(); }
+    /// Decodes a picture ahead of its first drawing (see PictureCache::Prefetch).
+    bool PrefetchPicture(const SpritePtr& sprite) { return pictures_.Prefetch(sprite); }
+    /// The pictures of texts kept, and their bytes.
+    size_t TextCount() const { return texts_.size(); }
+    size_t TextBytes() const { return textBytes_; }
     /// The lines a text is drawn in, in a box wrapWidth pixels wide: the engine's line breaking
     /// (engine/text_layout.h) measured in the font; explicit newlines stay. Empty without a font.
     std::vector<std::string> TextLines(const std::string& text, int pixelSize, bool bold,
@@ -112,13 +117,20 @@ class FrameRenderer : private TextMeasurer {
     SDL_Renderer* renderer_;
     std::string fontPath_;
     std::map<int, TTF_Font*> fonts_;
+    using TextKey = std::tuple<std::string, int, bool, int, int>;
     struct TextEntry {
         SDL_Texture* texture;
         int w, h;
+        std::list<TextKey>::iterator place;
+        long long usedIn;  // the frame it was last measured in
     };
-    using TextKey = std::tuple<std::string, int, bool, int, int>;
     std::map<TextKey, TextEntry> texts_;
-    std::list<TextKey> textOrder_;  // oldest first, for a bounded cache
+    std::list<TextKey> textOrder_;  // least recently used first, for a cache bounded by bytes
+    size_t textBytes_ = 0;
+    long long textFrame_ = 0;  // frames collected, for the texts' expiry
+    // Drops the texts least recently used while over the byte limit, and those not measured
+    // for PictureCache::kScaledKeptFrames frames.
+    void TrimTexts();
     PictureCache pictures_;
     std::vector<SDL_Texture*> retiring_, retired_;  // retired in this frame, in the one before
     Overlay overlay_;

@@ -16,6 +16,13 @@ size_t BytesOf(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
 
+// From the file read when the sprite was listed, which is let go once decoded; else from disk.
+SDL_Surface* Load(const Sprite& sprite) {
+    if (!sprite.file) return IMG_Load(sprite.path.c_str());
+    const auto file = std::move(sprite.file);
+    return IMG_Load_RW(SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())), 1);
+}
+
 }  // namespace
 
 PictureCache::PictureCache(SDL_Renderer* renderer, std::function<void(SDL_Texture*)> retire,
@@ -50,7 +57,21 @@ Value* PictureCache::Find(Lru<Key, Value>& lru, const Key& key,
         return nullptr;
     }
     lru.order.splice(lru.order.end(), lru.order, place);
+    entry.usedIn = frame_;
     return &entry.value;
+}
+
+template <class Key, class Value>
+void PictureCache::Expire(Lru<Key, Value>& lru, long long before,
+                          const std::function<void(Value)>& drop) {
+    while (!lru.order.empty()) {
+        const auto oldest = lru.items.find(lru.order.front());
+        if (oldest->second.first.usedIn >= before) return;
+        drop(oldest->second.first.value);
+        lru.bytes -= oldest->second.first.bytes;
+        lru.items.erase(oldest);
+        lru.order.pop_front();
+    }
 }
 
 template <class Key, class Value>
@@ -65,7 +86,7 @@ void PictureCache::Keep(Lru<Key, Value>& lru, const Key& key, const SpritePtr& s
         lru.order.pop_front();
     }
     lru.order.push_back(key);
-    lru.items[key] = {Entry<Value>{sprite, value, bytes}, std::prev(lru.order.end())};
+    lru.items[key] = {Entry<Value>{sprite, value, bytes, frame_}, std::prev(lru.order.end())};
     lru.bytes += bytes;
 }
 
@@ -77,7 +98,7 @@ SDL_Surface* PictureCache::Decoded(const SpritePtr& sprite) {
         unreadable_.erase(it);
     }
     SDL_Surface* surface = nullptr;
-    if (SDL_Surface* loaded = IMG_Load(sprite->path.c_str())) {
+    if (SDL_Surface* loaded = Load(*sprite)) {
         ++counts_.decodes;
         surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
@@ -134,6 +155,11 @@ SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
 
 void PictureCache::EndFrame() {
     std::erase_if(sizeDrawnIn_, [this](const auto& item) { return item.second < frame_; });
+    Expire(whole_, frame_, dropTexture_);
+    Expire(scaled_, frame_ - kScaledKeptFrames, dropTexture_);
+    counts_.wholeBytes = whole_.bytes;
+    counts_.scaledBytes = scaled_.bytes;
+    counts_.scaledSizes = scaled_.items.size();
     ++frame_;
 }
 

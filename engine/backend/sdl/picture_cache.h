@@ -22,6 +22,8 @@ namespace engine::sdl {
 
 class PictureCache {
   public:
+    static constexpr long long kScaledKeptFrames = 300;  // ten seconds of drawing
+
     struct Limits {
         size_t decodedBytes = 24u << 20;  // every picture of the game decoded is about 9 MiB
         size_t wholeBytes = 16u << 20;
@@ -43,9 +45,16 @@ class PictureCache {
     PictureCache& operator=(const PictureCache&) = delete;
 
     /// The picture at its own size; nullptr when it cannot be read (logged once per sprite).
+    /// Kept only while it is drawn in every frame: a clip scales it while drawn for a few
+    /// frames, and a still screen draws only the scaled copies.
     SDL_Texture* Whole(const SpritePtr& sprite);
+    /// Decodes the picture now, if it is not kept yet, so that drawing it later reads no file;
+    /// false when it cannot be read.
+    bool Prefetch(const SpritePtr& sprite) { return Decoded(sprite) != nullptr; }
     /// The picture scaled to w x h when it is drawn at that size steadily (in this frame and
-    /// the one before, or in a frame where nothing moves); nullptr: draw Whole() scaled.
+    /// the one before, or in a frame where nothing moves); nullptr: draw Whole() scaled. A
+    /// copy not drawn for kScaledKeptFrames frames goes, so that what is kept follows what the
+    /// screens show instead of growing with every picture a long game has shown.
     SDL_Texture* Scaled(const SpritePtr& sprite, int w, int h);
     /// Whether anything moves in the frame being drawn (a still frame's sizes are all steady).
     void SetMoving(bool moving) { moving_ = moving; }
@@ -60,6 +69,7 @@ class PictureCache {
         std::weak_ptr<const Sprite> sprite;
         Value value;
         size_t bytes;
+        long long usedIn;  // the frame it was last drawn in
     };
     // Least recently used first.
     template <class Key, class Value>
@@ -73,6 +83,9 @@ class PictureCache {
     SDL_Surface* Decoded(const SpritePtr& sprite);
     template <class Key, class Value>
     Value* Find(Lru<Key, Value>& lru, const Key& key, const std::function<void(Value)>& drop);
+    // Lets go of what was last drawn before the frame `before`.
+    template <class Key, class Value>
+    void Expire(Lru<Key, Value>& lru, long long before, const std::function<void(Value)>& drop);
     template <class Key, class Value>
     void Keep(Lru<Key, Value>& lru, const Key& key, const SpritePtr& sprite, Value value,
               size_t bytes, size_t limit, const std::function<void(Value)>& drop);

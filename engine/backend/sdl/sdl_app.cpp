@@ -1,6 +1,9 @@
 #include "engine/backend/sdl/sdl_app.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include "engine/ads/ad_sdk.h"
 #include "engine/backend/sdl/audio_mixer.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 
 namespace engine::sdl {
 
@@ -240,8 +244,9 @@ int SdlApp::Run(World& world) {
             // Nothing moves: wait for input instead of drawing the same picture again. Before
             // sound has started, a short wait first: a quiet window starts it.
             const bool soundNext = !audio && visible_;
+            if (!wasIdle) GiveBackFreedMemory();
             const bool got = soundNext ? SDL_WaitEventTimeout(&e, kQuietBeforeSoundMs) != 0
-                                       : SDL_WaitEvent(&e) != 0;
+                                       : PrefetchUntilEvent(world, e) || SDL_WaitEvent(&e) != 0;
             if (got)
                 HandleEvent(e, world);
             else if (soundNext)
@@ -281,8 +286,47 @@ int SdlApp::Run(World& world) {
         if ((software_ || !visible_ || !drawn) && spent < frame)
             SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
     }
+    LogCaches();
     world.Quit();
     return 0;
+}
+
+void SdlApp::GiveBackFreedMemory() {
+#ifdef __GLIBC__
+    // The pictures and texts a busy stretch let go are small blocks that the allocator keeps;
+    // handing its free pages back when the window goes quiet keeps the process's memory what the
+    // screens hold now, not the most they ever held.
+    const Uint64 now = SDL_GetTicks64();
+    if (now - lastTrimMs_ < 1000) return;
+    lastTrimMs_ = now;
+    malloc_trim(0);
+#endif
+}
+
+bool SdlApp::PrefetchUntilEvent(World& world, SDL_Event& e) {
+    Resources& resources = world.resources();
+    if (!prefetchListed_ || prefetchGeneration_ != resources.Generation()) {
+        prefetch_ = resources.LoadEverySprite();
+        std::reverse(prefetch_.begin(), prefetch_.end());
+        prefetchGeneration_ = resources.Generation();
+        prefetchListed_ = true;
+    }
+    while (!prefetch_.empty()) {
+        if (SDL_PollEvent(&e)) return true;
+        frames_->PrefetchPicture(prefetch_.back());
+        prefetch_.pop_back();
+    }
+    return false;
+}
+
+// What the window kept for drawing, so that a report of a large process can be read off its log.
+void SdlApp::LogCaches() const {
+    const PictureCache::Counts p = frames_->PictureCounts();
+    auto kib = [](size_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KiB"; };
+    Log::Write("window caches: " + std::to_string(p.decodes) + " picture files decoded, " +
+               kib(p.decodedBytes) + " decoded, " + kib(p.wholeBytes) + " whole, " +
+               kib(p.scaledBytes) + " in " + std::to_string(p.scaledSizes) + " scaled sizes, " +
+               std::to_string(frames_->TextCount()) + " texts in " + kib(frames_->TextBytes()));
 }
 
 bool RenderToPng(World& world, const std::string& path, const ads::PlaceholderTexts& adTexts,

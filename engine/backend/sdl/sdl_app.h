@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/ads/placeholder_texts.h"
 #include "engine/backend/sdl/frame_renderer.h"
@@ -43,6 +44,13 @@ class SdlApp {
   private:
     void HandleEvent(const SDL_Event& e, World& world);
     void SyncScreenSize(World& world);
+    void LogCaches() const;
+    // Decodes the game's pictures one by one while the window waits, until an event arrives
+    // (true, in e) or none is left (false): play then never waits on a picture file.
+    bool PrefetchUntilEvent(World& world, SDL_Event& e);
+    // Returns the allocator's free pages to the system, at most once a second.
+    void GiveBackFreedMemory();
+    Uint64 lastTrimMs_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<FrameRenderer> frames_;
@@ -51,6 +59,9 @@ class SdlApp {
     bool visible_ = true;
     bool closed_ = false;
     bool dirty_ = true;
+    std::vector<SpritePtr> prefetch_;  // last first
+    size_t prefetchGeneration_ = 0;
+    bool prefetchListed_ = false;
 };
 
 /// Draws the world's current frame into a picture of the world's screen size, without a
