@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/console.h>
 #endif
 
 namespace engine {
+
+namespace {
+
+// A line may come from another thread (the window builds the game's scene beside opening the
+// display); a sink may write a line itself.
+std::recursive_mutex& LogMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+}  // namespace
 
 std::vector<Log::Entry>& Log::Sinks() {
     static std::vector<Entry> sinks;
@@ -20,6 +32,7 @@ bool& Log::Echo() {
 }
 
 void Log::Write(std::string_view line) {
+    const std::lock_guard lock(LogMutex());
     const std::string text(line);
     if (Echo()) {
 #ifdef __EMSCRIPTEN__
@@ -40,18 +53,21 @@ void Log::Error(std::string_view line) {
 }
 
 int Log::AddSink(Sink sink) {
+    const std::lock_guard lock(LogMutex());
     static int next = 1;
     Sinks().push_back({next, std::move(sink)});
     return next++;
 }
 
 void Log::RemoveSink(int id) {
+    const std::lock_guard lock(LogMutex());
     auto& s = Sinks();
     s.erase(std::remove_if(s.begin(), s.end(), [id](const Entry& e) { return e.id == id; }),
             s.end());
 }
 
 void Log::SetEcho(bool echo) {
+    const std::lock_guard lock(LogMutex());
     Echo() = echo;
 }
 

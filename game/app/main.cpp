@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "engine/backend/sdl/frame_renderer.h"
 #include "engine/backend/sdl/sdl_app.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -149,12 +152,23 @@ int Window(Options& o) {
     o.session.adSettings.rewardCountdownFrames = 5 * 60;
     o.session.adSettings.viewerClosesAfterFrames = -1;
     o.session.keepPictureFiles = true;  // the window decodes each picture from its one read
-    GameSession session(o.session);
+    // Three parts of the start need nothing of one another: the game's scene, the display's
+    // set-up and the font lookup (fontconfig's). They are done side by side; the window waits
+    // for the other two before its first frame.
+    std::thread fontLookup([] {
+        std::string message;
+        engine::sdl::FindCjkFont(message);
+    });
+    std::optional<GameSession> session;
+    std::thread sceneBuild([&] { session.emplace(o.session); });
     o.window.title = identity::kWindowTitle;
     o.window.adTexts = identity::AdPlaceholderTexts();
     engine::sdl::SdlApp app;
-    if (!app.Open(o.window)) return -1;
-    return app.Run(session.world());
+    const bool opened = app.Open(o.window);
+    sceneBuild.join();
+    fontLookup.join();
+    if (!opened) return -1;
+    return app.Run(session->world());
 }
 
 }  // namespace
