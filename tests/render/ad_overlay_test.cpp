@@ -1,7 +1,6 @@
 // The window's banner placeholder is drawn and takes touches exactly where the engine says a
 // banner shows (the area the screens keep clear), at the top and at the bottom.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "engine/ads/ad_placeholders.h"
 #include "engine/ads/ad_sdk.h"
+#include "engine/backend/sdl/png_file.h"
 #include "engine/backend/sdl/sdl_app.h"
 #include "engine/world.h"
 #include "game/app/app_identity.h"
@@ -68,7 +68,8 @@ TEST_P(BannerPlaceholder, IsDrawnAndTouchedInTheBannersArea) {
           (c.position == AdPosition::Top ? "-top" : "-bottom") + ".png"))
             .string();
     ASSERT_TRUE(engine::sdl::RenderToPng(world, path, identity::AdPlaceholderTexts()));
-    SDL_Surface* picture = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* picture = engine::sdl::LoadPng(path, error);
     ASSERT_TRUE(picture);
     // The strip is light inside its corners and the dark background right outside them.
     const int inset = 3;

@@ -1,7 +1,6 @@
 // Off-screen pictures of real frames: the whole board is inside the picture on every phone
 // shape, each cell shows its tile's ground colour, and Chinese text has real glyphs.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <set>
 
 #include "engine/backend/sdl/frame_renderer.h"
+#include "engine/backend/sdl/png_file.h"
 #include "engine/backend/sdl/sdl_app.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -74,7 +74,8 @@ TEST_P(ScreenShapes, WholeBoardIsInsideAndEveryCellShowsItsGround) {
     const std::string path =
         TempPng("ff-render-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
     ASSERT_TRUE(engine::sdl::RenderToPng(session.world(), path, identity::AdPlaceholderTexts()));
-    SDL_Surface* picture = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* picture = engine::sdl::LoadPng(path, error);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->w, w);
     EXPECT_EQ(picture->h, h);
@@ -131,7 +132,8 @@ std::set<Uint32> TextPixels(const std::string& s) {
     text.fontSize = 64;
     const std::string path = TempPng("ff-render-text.png");
     EXPECT_TRUE(engine::sdl::RenderToPng(world, path, identity::AdPlaceholderTexts()));
-    SDL_Surface* picture = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* picture = engine::sdl::LoadPng(path, error);
     std::set<Uint32> values;
     for (int y = 0; y < picture->h; y += 2)
         for (int x = 0; x < picture->w; x += 2) {

@@ -2,7 +2,6 @@
 // tip panel's size no line holds a single character (nor a mark alone), and the picture shows
 // exactly the lines the renderer broke the text into.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/backend/sdl/frame_renderer.h"
+#include "engine/backend/sdl/png_file.h"
 #include "engine/backend/sdl/sdl_app.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -167,7 +167,7 @@ TEST_P(ConfirmationQuestions, NoLineHoldsASingleCharacter) {
                                std::to_string(c.height) + "-" + skill.button + ".png"))
                                  .string();
     ASSERT_TRUE(engine::sdl::RenderToPng(world, path, identity::AdPlaceholderTexts()));
-    SDL_Surface* picture = IMG_Load(path.c_str());
+    SDL_Surface* picture = engine::sdl::LoadPng(path, error);
     ASSERT_TRUE(picture);
     const SDL_Rect box{static_cast<int>(l), c.height - static_cast<int>(t), static_cast<int>(r - l),
                        static_cast<int>(t - b)};

@@ -1,6 +1,5 @@
 #include "engine/backend/sdl/frame_renderer.h"
 
-#include <SDL_image.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>

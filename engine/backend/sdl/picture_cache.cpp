@@ -1,9 +1,9 @@
 #include "engine/backend/sdl/picture_cache.h"
 
-#include <SDL_image.h>
-
+#include <string>
 #include <utility>
 
+#include "engine/backend/sdl/png_file.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -17,10 +17,10 @@ size_t BytesOf(int w, int h) {
 }
 
 // From the file read when the sprite was listed, which is let go once decoded; else from disk.
-SDL_Surface* Load(const Sprite& sprite) {
-    if (!sprite.file) return IMG_Load(sprite.path.c_str());
+SDL_Surface* Load(const Sprite& sprite, std::string& error) {
+    if (!sprite.file) return LoadPng(sprite.path, error);
     const auto file = std::move(sprite.file);
-    return IMG_Load_RW(SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())), 1);
+    return DecodePng(file->data(), file->size(), error);
 }
 
 }  // namespace
@@ -97,14 +97,11 @@ SDL_Surface* PictureCache::Decoded(const SpritePtr& sprite) {
         if (!it->second.expired()) return nullptr;
         unreadable_.erase(it);
     }
-    SDL_Surface* surface = nullptr;
-    if (SDL_Surface* loaded = Load(*sprite)) {
-        ++counts_.decodes;
-        surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-    }
+    std::string error;
+    SDL_Surface* surface = Load(*sprite, error);
+    if (surface) ++counts_.decodes;
     if (!surface) {
-        Log::Error("cannot read picture " + sprite->path + ": " + IMG_GetError());
+        Log::Error("cannot read picture " + sprite->path + ": " + error);
         unreadable_[sprite.get()] = sprite;
         return nullptr;
     }

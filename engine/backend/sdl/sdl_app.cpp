@@ -1,6 +1,5 @@
 #include "engine/backend/sdl/sdl_app.h"
 
-#include <SDL_image.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -12,6 +11,7 @@
 #include "engine/ads/ad_placeholders.h"
 #include "engine/ads/ad_sdk.h"
 #include "engine/backend/sdl/audio_mixer.h"
+#include "engine/backend/sdl/png_file.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -351,8 +351,9 @@ bool RenderToPng(World& world, const std::string& path, const ads::PlaceholderTe
         });
         frames.Draw(world);
         SDL_RenderPresent(renderer);
-        ok = IMG_SavePNG(surface, path.c_str()) == 0;
-        if (!ok) Log::Error("cannot write " + path + ": " + IMG_GetError());
+        std::string error;
+        ok = SavePng(surface, path, error);
+        if (!ok) Log::Error("cannot write " + path + ": " + error);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);

@@ -1,0 +1,22 @@
+// PNG pictures to and from SDL surfaces, through libpng alone: the window reads and writes no
+// other kind of picture, and a library that decodes every kind would load half a dozen more
+// shared libraries at every start.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <string>
+
+namespace engine::sdl {
+
+/// The picture of a PNG file held in memory, as an ARGB8888 surface; nullptr with the reason in
+/// `error` when it is not a PNG that can be read.
+SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error);
+/// The same from a file.
+SDL_Surface* LoadPng(const std::string& path, std::string& error);
+/// Writes a surface (any pixel format) as a PNG file with alpha; false with the reason in
+/// `error`.
+bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error);
+
+}  // namespace engine::sdl
