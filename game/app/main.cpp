@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -152,22 +153,27 @@ int Window(Options& o) {
     o.session.adSettings.rewardCountdownFrames = 5 * 60;
     o.session.adSettings.viewerClosesAfterFrames = -1;
     o.session.keepPictureFiles = true;  // the window decodes each picture from its one read
-    // Three parts of the start need nothing of one another: the game's scene, the display's
-    // set-up and the font lookup (fontconfig's). They are done side by side; the window waits
-    // for the other two before its first frame.
+    // Three parts of the start need nothing of one another: the game's scene with its first
+    // frame's texts and pictures, the display's set-up and the font lookup (fontconfig's). They
+    // are done side by side; the window waits for the other two before its first frame.
     std::thread fontLookup([] {
         std::string message;
         engine::sdl::FindCjkFont(message);
     });
-    std::optional<GameSession> session;
-    std::thread sceneBuild([&] { session.emplace(o.session); });
     o.window.title = identity::kWindowTitle;
     o.window.adTexts = identity::AdPlaceholderTexts();
+    std::optional<GameSession> session;
+    std::unique_ptr<engine::sdl::FrameRenderer> firstFrame;
+    std::thread sceneBuild([&] {
+        session.emplace(o.session);
+        fontLookup.join();
+        firstFrame = engine::sdl::SdlApp::PrepareFirstFrame(session->world(), o.window);
+    });
     engine::sdl::SdlApp app;
     const bool opened = app.Open(o.window);
     sceneBuild.join();
-    fontLookup.join();
     if (!opened) return -1;
+    app.UsePreparedFrames(std::move(firstFrame));
     return app.Run(session->world());
 }
 

@@ -65,14 +65,40 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
 }
 
 FrameRenderer::~FrameRenderer() {
-    for (auto& [key, entry] : texts_)
-        SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : texts_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.pending) SDL_FreeSurface(entry.pending);
+    }
     for (SDL_Texture* t : retiring_)
         SDL_DestroyTexture(t);
     for (SDL_Texture* t : retired_)
         SDL_DestroyTexture(t);
     for (auto& [size, font] : fonts_)
         TTF_CloseFont(font);
+}
+
+void FrameRenderer::SetRenderer(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    pictures_.SetRenderer(renderer);
+}
+
+void FrameRenderer::Prepare(World& world) {
+    list_.Clear();
+    list_.Collect(world);
+    for (const DrawCall& call : list_.Calls())
+        if (call.kind == DrawKind::Sprite && call.sprite) pictures_.Prefetch(call.sprite);
+    list_.Clear();
+    measured_.clear();
+}
+
+SDL_Texture* FrameRenderer::TextureOf(TextEntry& entry) {
+    if (!entry.texture && entry.pending && renderer_) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, entry.pending);
+        if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(entry.pending);
+        entry.pending = nullptr;
+    }
+    return entry.texture;
 }
 
 void FrameRenderer::Retire(SDL_Texture* texture) {
@@ -131,7 +157,7 @@ SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, 
         it->second.usedIn = textFrame_;
         w = it->second.w;
         h = it->second.h;
-        return it->second.texture;
+        return TextureOf(it->second);
     }
     TTF_Font* font = Font(pixelSize);
     if (!font || text.empty()) return nullptr;
@@ -168,14 +194,13 @@ SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, 
         SDL_FreeSurface(s);
     }
     if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     w = surface->w;
     h = surface->h;
-    SDL_FreeSurface(surface);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     textOrder_.push_back(key);
-    texts_[key] = {texture, w, h, std::prev(textOrder_.end()), textFrame_};
+    TextEntry& entry =
+        texts_[key] = {nullptr, surface, w, h, std::prev(textOrder_.end()), textFrame_};
     textBytes_ += TextBytesOf(w, h);
+    SDL_Texture* texture = TextureOf(entry);  // none yet while being prepared without a renderer
     TrimTexts();
     return texture;
 }
@@ -189,6 +214,7 @@ void FrameRenderer::TrimTexts() {
         if (!stale && !over) return;
         textBytes_ -= TextBytesOf(old->second.w, old->second.h);
         Retire(old->second.texture);
+        if (old->second.pending) SDL_FreeSurface(old->second.pending);
         texts_.erase(old);
         textOrder_.pop_front();
     }
@@ -198,7 +224,8 @@ std::optional<TextSize> FrameRenderer::Measure(const TextRun& run) {
     int w = 0, h = 0;
     SDL_Texture* texture =
         TextTexture(run.text, run.pixelSize, run.bold, run.wrapWidth, run.align, w, h);
-    if (!texture) return std::nullopt;
+    // Being prepared without a renderer, a text has its pixels and size but no texture yet.
+    if (!texture && (renderer_ || w <= 0 || h <= 0)) return std::nullopt;
     measured_[{run.text, run.pixelSize, run.bold, run.wrapWidth, run.align}] = texture;
     return TextSize{w, h};
 }

@@ -33,11 +33,17 @@ std::string FindCjkFont(std::string& message);
 
 class FrameRenderer : private TextMeasurer {
   public:
+    /// Without a renderer (nullptr) it can Prepare a frame but not draw one until SetRenderer.
     explicit FrameRenderer(SDL_Renderer* renderer);
     ~FrameRenderer() override;
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
+    void SetRenderer(SDL_Renderer* renderer);
+    /// Makes the pixels of the world's next frame, its texts and pictures, without drawing:
+    /// what is slow in a first frame, done before the renderer exists (on another thread while
+    /// the display opens, for instance) so that the first Draw only copies.
+    void Prepare(World& world);
     /// Draws the world's frame into the renderer's target (not presented). Returns false,
     /// drawing nothing, when it is the very picture drawn last time: there is nothing to present.
     bool Draw(World& world);
@@ -120,11 +126,14 @@ class FrameRenderer : private TextMeasurer {
     using TextKey = std::tuple<std::string, int, bool, int, int>;
     struct TextEntry {
         SDL_Texture* texture;
+        SDL_Surface* pending;  // its pixels, made before there was a renderer
         int w, h;
         std::list<TextKey>::iterator place;
         long long usedIn;  // the frame it was last measured in
     };
     std::map<TextKey, TextEntry> texts_;
+    // The entry's texture, made from its pixels when they were made before the renderer.
+    SDL_Texture* TextureOf(TextEntry& entry);
     std::list<TextKey> textOrder_;  // least recently used first, for a cache bounded by bytes
     size_t textBytes_ = 0;
     long long textFrame_ = 0;  // frames collected, for the texts' expiry

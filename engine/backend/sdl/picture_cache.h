@@ -56,6 +56,7 @@ class PictureCache {
     /// copy not drawn for kScaledKeptFrames frames goes, so that what is kept follows what the
     /// screens show instead of growing with every picture a long game has shown.
     SDL_Texture* Scaled(const SpritePtr& sprite, int w, int h);
+    void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
     /// Whether anything moves in the frame being drawn (a still frame's sizes are all steady).
     void SetMoving(bool moving) { moving_ = moving; }
     /// A frame's drawing ends: sizes not drawn in it are forgotten.

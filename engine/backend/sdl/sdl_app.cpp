@@ -107,22 +107,47 @@ bool SdlApp::Open(const WindowOptions& options) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    frames_ = std::make_unique<FrameRenderer>(renderer_);
-    // The software renderer draws into the window's own surface, which keeps its pixels: only
-    // what changed is drawn again.
-    frames_->SetRetainedTarget(software_);
     adTexts_ = options.adTexts;
-    SetOverlay({});
+    // The frame renderer comes with Run (or UsePreparedFrames): its fonts may be being made on
+    // another thread while the display opens.
     return true;
 }
 
+namespace {
+
+// The application's overlay, then the ad placeholders on top.
+FrameRenderer::Overlay WithAdPlaceholders(FrameRenderer::Overlay overlay,
+                                          ads::PlaceholderTexts texts) {
+    return [overlay = std::move(overlay), texts = std::move(texts)](FrameRenderer& frames,
+                                                                    World& world) {
+        if (overlay) overlay(frames, world);
+        ads::DrawAdPlaceholders(frames.Calls(), world, texts);
+    };
+}
+
+}  // namespace
+
 void SdlApp::SetOverlay(FrameRenderer::Overlay overlay) {
-    if (!frames_) return;
-    frames_->SetOverlay(
-        [overlay = std::move(overlay), texts = adTexts_](FrameRenderer& frames, World& world) {
-            if (overlay) overlay(frames, world);
-            ads::DrawAdPlaceholders(frames.Calls(), world, texts);
-        });
+    overlay_ = std::move(overlay);
+    if (frames_) frames_->SetOverlay(WithAdPlaceholders(overlay_, adTexts_));
+}
+
+std::unique_ptr<FrameRenderer> SdlApp::PrepareFirstFrame(World& world,
+                                                         const WindowOptions& options) {
+    auto frames = std::make_unique<FrameRenderer>(nullptr);
+    frames->SetOverlay(WithAdPlaceholders({}, options.adTexts));
+    frames->Prepare(world);
+    return frames;
+}
+
+void SdlApp::UsePreparedFrames(std::unique_ptr<FrameRenderer> prepared) {
+    if (!renderer_ || !prepared) return;
+    prepared->SetRenderer(renderer_);
+    // The software renderer draws into the window's own surface, which keeps its pixels: only
+    // what changed is drawn again.
+    prepared->SetRetainedTarget(software_);
+    frames_ = std::move(prepared);
+    SetOverlay(overlay_);
 }
 
 void SdlApp::SyncScreenSize(World& world) {
@@ -227,6 +252,7 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
 
 int SdlApp::Run(World& world) {
     if (!renderer_) return 1;
+    if (!frames_) UsePreparedFrames(std::make_unique<FrameRenderer>(renderer_));
     // Sound starts once the first frames are on screen and what the window's showing brings
     // (an expose to answer) is drawn: finding an audio device can take a while, and the player
     // should see the game first, whole.

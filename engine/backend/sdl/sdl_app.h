@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ class SdlApp {
     int Run(World& world);
     /// Drawn in each frame on top of the world, under the ad placeholders.
     void SetOverlay(FrameRenderer::Overlay overlay);
+    /// The texts and pictures of the world's first frame in the window made without a display
+    /// (on any thread, while Open runs on another), for UsePreparedFrames: the first frame then
+    /// only copies pixels.
+    static std::unique_ptr<FrameRenderer> PrepareFirstFrame(World& world,
+                                                            const WindowOptions& options);
+    /// Draws with a FrameRenderer made by PrepareFirstFrame (after Open, before Run).
+    void UsePreparedFrames(std::unique_ptr<FrameRenderer> prepared);
     bool UsingSoftwareRenderer() const { return software_; }
 
   private:
@@ -55,6 +63,7 @@ class SdlApp {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<FrameRenderer> frames_;
     ads::PlaceholderTexts adTexts_;
+    FrameRenderer::Overlay overlay_;
     bool software_ = true;
     bool visible_ = true;
     bool closed_ = false;
