@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -171,6 +172,33 @@ TEST(TextPictures, AreBoundedByBytesAndGoOnceNoLongerDrawn) {
         frames.Draw(world);
     EXPECT_EQ(frames.TextCount(), 0u);
     EXPECT_EQ(frames.TextBytes(), 0u);
+}
+
+// The window's first frame made ahead without a renderer (on another thread while the display
+// opens) draws the very pixels of one made the usual way, and its texts and pictures are ready.
+TEST(PreparedFrame, DrawsThePixelsOfAFrameMadeTheUsualWay) {
+    engine::Log::SetEcho(false);
+    SessionOptions o;
+    o.screenWidth = 540;
+    o.screenHeight = 960;
+    GameSession session(o);
+    engine::sdl::FrameRenderer prepared(nullptr);
+    prepared.Prepare(session.world());
+    EXPECT_GT(prepared.TextCount(), 0u);
+    EXPECT_GT(prepared.PictureCounts().decodes, 0);
+
+    SoftwareTarget usual, early;
+    engine::sdl::FrameRenderer frames(usual.renderer);
+    ASSERT_TRUE(frames.Draw(session.world()));
+    prepared.SetRenderer(early.renderer);
+    const long long decodedAhead = prepared.PictureCounts().decodes;
+    ASSERT_TRUE(prepared.Draw(session.world()));
+    EXPECT_EQ(prepared.PictureCounts().decodes, decodedAhead);
+    ASSERT_EQ(usual.surface->pitch, early.surface->pitch);
+    EXPECT_EQ(std::memcmp(usual.surface->pixels, early.surface->pixels,
+                          static_cast<size_t>(usual.surface->pitch) * usual.surface->h),
+              0);
+    engine::Log::SetEcho(true);
 }
 
 // A first game drawn frame by frame as the window draws it: no picture file is decoded twice.
