@@ -19,10 +19,6 @@ namespace {
 // of texts, however many of them there are.
 constexpr size_t kTextCacheBytes = 4u << 20;
 
-size_t TextBytesOf(int w, int h) {
-    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-}
-
 }  // namespace
 
 std::string FindCjkFont(std::string& message) {
@@ -65,10 +61,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
 }
 
 FrameRenderer::~FrameRenderer() {
-    for (auto& [key, entry] : texts_) {
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
-        if (entry.pending) SDL_FreeSurface(entry.pending);
-    }
+    texts_.Clear();  // into retiring_, destroyed below
     for (SDL_Texture* t : retiring_)
         SDL_DestroyTexture(t);
     for (SDL_Texture* t : retired_)
@@ -152,12 +145,10 @@ std::vector<std::string> FrameRenderer::TextLines(const std::string& text, int p
 SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, bool bold,
                                         int wrapWidth, int align, int& w, int& h) {
     const TextKey key{text, pixelSize, bold, wrapWidth, align};
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        textOrder_.splice(textOrder_.end(), textOrder_, it->second.place);
-        it->second.usedIn = textFrame_;
-        w = it->second.w;
-        h = it->second.h;
-        return TextureOf(it->second);
+    if (TextEntry* kept = texts_.Find(key, textFrame_)) {
+        w = kept->w;
+        h = kept->h;
+        return TextureOf(*kept);
     }
     TTF_Font* font = Font(pixelSize);
     if (!font || text.empty()) return nullptr;
@@ -196,28 +187,10 @@ SDL_Texture* FrameRenderer::TextTexture(const std::string& text, int pixelSize, 
     if (!surface) return nullptr;
     w = surface->w;
     h = surface->h;
-    textOrder_.push_back(key);
-    TextEntry& entry =
-        texts_[key] = {nullptr, surface, w, h, std::prev(textOrder_.end()), textFrame_};
-    textBytes_ += TextBytesOf(w, h);
-    SDL_Texture* texture = TextureOf(entry);  // none yet while being prepared without a renderer
-    TrimTexts();
-    return texture;
-}
-
-void FrameRenderer::TrimTexts() {
-    while (!textOrder_.empty()) {
-        const auto old = texts_.find(textOrder_.front());
-        const bool stale = old->second.usedIn < textFrame_ - PictureCache::kScaledKeptFrames;
-        // The newest stays even when it alone is over the limit.
-        const bool over = textBytes_ > kTextCacheBytes && textOrder_.size() > 1;
-        if (!stale && !over) return;
-        textBytes_ -= TextBytesOf(old->second.w, old->second.h);
-        Retire(old->second.texture);
-        if (old->second.pending) SDL_FreeSurface(old->second.pending);
-        texts_.erase(old);
-        textOrder_.pop_front();
-    }
+    TextEntry& entry = texts_.Keep(key, {nullptr, surface, w, h},
+                                   static_cast<size_t>(w) * static_cast<size_t>(h) * 4,
+                                   kTextCacheBytes, textFrame_);
+    return TextureOf(entry);  // none yet while being prepared without a renderer
 }
 
 std::optional<TextSize> FrameRenderer::Measure(const TextRun& run) {
@@ -281,7 +254,7 @@ bool FrameRenderer::Draw(World& world) {
     Translate();
     pictures_.EndFrame();
     ++textFrame_;
-    TrimTexts();
+    texts_.Expire(textFrame_ - PictureCache::kScaledKeptFrames);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const bool comparable = lastValid_ && width == lastW_ && height == lastH_;

@@ -13,7 +13,6 @@
 #include <SDL_ttf.h>
 
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,7 +75,7 @@ class FrameRenderer : private TextMeasurer {
     bool PrefetchPicture(const SpritePtr& sprite) { return pictures_.Prefetch(sprite); }
     /// The pictures of texts kept, and their bytes.
     size_t TextCount() const { return texts_.size(); }
-    size_t TextBytes() const { return textBytes_; }
+    size_t TextBytes() const { return texts_.bytes(); }
     /// The lines a text is drawn in, in a box wrapWidth pixels wide: the engine's line breaking
     /// (engine/text_layout.h) measured in the font; explicit newlines stay. Empty without a font.
     std::vector<std::string> TextLines(const std::string& text, int pixelSize, bool bold,
@@ -128,18 +127,15 @@ class FrameRenderer : private TextMeasurer {
         SDL_Texture* texture;
         SDL_Surface* pending;  // its pixels, made before there was a renderer
         int w, h;
-        std::list<TextKey>::iterator place;
-        long long usedIn;  // the frame it was last measured in
     };
-    std::map<TextKey, TextEntry> texts_;
+    // Bounded by bytes; a text not measured for PictureCache::kScaledKeptFrames frames goes.
+    ByteLru<TextKey, TextEntry> texts_{[this](TextEntry& e) {
+        Retire(e.texture);
+        if (e.pending) SDL_FreeSurface(e.pending);
+    }};
     // The entry's texture, made from its pixels when they were made before the renderer.
     SDL_Texture* TextureOf(TextEntry& entry);
-    std::list<TextKey> textOrder_;  // least recently used first, for a cache bounded by bytes
-    size_t textBytes_ = 0;
     long long textFrame_ = 0;  // frames collected, for the texts' expiry
-    // Drops the texts least recently used while over the byte limit, and those not measured
-    // for PictureCache::kScaledKeptFrames frames.
-    void TrimTexts();
     PictureCache pictures_;
     std::vector<SDL_Texture*> retiring_, retired_;  // retired in this frame, in the one before
     Overlay overlay_;

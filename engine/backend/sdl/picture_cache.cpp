@@ -27,71 +27,37 @@ SDL_Surface* Load(const Sprite& sprite, std::string& error) {
 
 PictureCache::PictureCache(SDL_Renderer* renderer, std::function<void(SDL_Texture*)> retire,
                            Limits limits)
-    : renderer_(renderer), retire_(std::move(retire)), limits_(limits) {
-    dropTexture_ = [this](SDL_Texture* t) {
-        if (t) retire_(t);
-    };
-    dropSurface_ = [](SDL_Surface* s) { SDL_FreeSurface(s); };
-}
+    : renderer_(renderer), retire_(std::move(retire)), limits_(limits) {}
 
+// With the cache goes its renderer's last frame: its textures need not wait to be destroyed.
 PictureCache::~PictureCache() {
-    for (auto& [key, item] : whole_.items)
-        if (item.first.value) SDL_DestroyTexture(item.first.value);
-    for (auto& [key, item] : scaled_.items)
-        if (item.first.value) SDL_DestroyTexture(item.first.value);
-    for (auto& [key, item] : decoded_.items)
-        SDL_FreeSurface(item.first.value);
+    retire_ = nullptr;
 }
 
-template <class Key, class Value>
-Value* PictureCache::Find(Lru<Key, Value>& lru, const Key& key,
-                          const std::function<void(Value)>& drop) {
-    const auto it = lru.items.find(key);
-    if (it == lru.items.end()) return nullptr;
-    auto& [entry, place] = it->second;
-    if (entry.sprite.expired()) {  // another sprite may have this address now
-        drop(entry.value);
-        lru.bytes -= entry.bytes;
-        lru.order.erase(place);
-        lru.items.erase(it);
-        return nullptr;
-    }
-    lru.order.splice(lru.order.end(), lru.order, place);
-    entry.usedIn = frame_;
-    return &entry.value;
+void PictureCache::Drop(SDL_Texture* texture) {
+    if (retire_)
+        retire_(texture);
+    else
+        SDL_DestroyTexture(texture);
 }
 
-template <class Key, class Value>
-void PictureCache::Expire(Lru<Key, Value>& lru, long long before,
-                          const std::function<void(Value)>& drop) {
-    while (!lru.order.empty()) {
-        const auto oldest = lru.items.find(lru.order.front());
-        if (oldest->second.first.usedIn >= before) return;
-        drop(oldest->second.first.value);
-        lru.bytes -= oldest->second.first.bytes;
-        lru.items.erase(oldest);
-        lru.order.pop_front();
-    }
+template <class Key, class T>
+T PictureCache::Live(ByteLru<Key, Kept<T>>& lru, const Key& key) {
+    Kept<T>* kept = lru.Find(key, frame_);
+    if (!kept) return nullptr;
+    if (!kept->sprite.expired()) return kept->value;
+    lru.Erase(key);  // another sprite may have this address now
+    return nullptr;
 }
 
-template <class Key, class Value>
-void PictureCache::Keep(Lru<Key, Value>& lru, const Key& key, const SpritePtr& sprite, Value value,
-                        size_t bytes, size_t limit, const std::function<void(Value)>& drop) {
-    // Room is made first; the newest stays even when it alone is over the limit.
-    while (!lru.order.empty() && lru.bytes + bytes > limit) {
-        const auto oldest = lru.items.find(lru.order.front());
-        drop(oldest->second.first.value);
-        lru.bytes -= oldest->second.first.bytes;
-        lru.items.erase(oldest);
-        lru.order.pop_front();
-    }
-    lru.order.push_back(key);
-    lru.items[key] = {Entry<Value>{sprite, value, bytes, frame_}, std::prev(lru.order.end())};
-    lru.bytes += bytes;
+SDL_Texture* PictureCache::Texture(SDL_Surface* pixels) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
 }
 
 SDL_Surface* PictureCache::Decoded(const SpritePtr& sprite) {
-    if (SDL_Surface** kept = Find(decoded_, sprite.get(), dropSurface_)) return *kept;
+    if (SDL_Surface* kept = Live(decoded_, sprite.get())) return kept;
     if (sprite->path.empty()) return nullptr;
     if (auto it = unreadable_.find(sprite.get()); it != unreadable_.end()) {
         if (!it->second.expired()) return nullptr;
@@ -99,35 +65,32 @@ SDL_Surface* PictureCache::Decoded(const SpritePtr& sprite) {
     }
     std::string error;
     SDL_Surface* surface = Load(*sprite, error);
-    if (surface) ++counts_.decodes;
     if (!surface) {
         Log::Error("cannot read picture " + sprite->path + ": " + error);
         unreadable_[sprite.get()] = sprite;
         return nullptr;
     }
-    Keep(decoded_, sprite.get(), sprite, surface, BytesOf(surface->w, surface->h),
-         limits_.decodedBytes, dropSurface_);
-    counts_.decodedBytes = decoded_.bytes;
+    ++decodes_;
+    decoded_.Keep(sprite.get(), {sprite, surface}, BytesOf(surface->w, surface->h),
+                  limits_.decodedBytes, frame_);
     return surface;
 }
 
 SDL_Texture* PictureCache::Whole(const SpritePtr& sprite) {
-    if (SDL_Texture** kept = Find(whole_, sprite.get(), dropTexture_)) return *kept;
+    if (SDL_Texture* kept = Live(whole_, sprite.get())) return kept;
     SDL_Surface* source = Decoded(sprite);
     if (!source) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, source);
+    SDL_Texture* texture = Texture(source);
     if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    Keep(whole_, sprite.get(), sprite, texture, BytesOf(source->w, source->h), limits_.wholeBytes,
-         dropTexture_);
-    counts_.wholeBytes = whole_.bytes;
+    whole_.Keep(sprite.get(), {sprite, texture}, BytesOf(source->w, source->h), limits_.wholeBytes,
+                frame_);
     return texture;
 }
 
 SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
     if (w <= 0 || h <= 0 || w > kLargestScaled || h > kLargestScaled) return nullptr;
     const SizeKey key{sprite.get(), w, h};
-    if (SDL_Texture** kept = Find(scaled_, key, dropTexture_)) return *kept;
+    if (SDL_Texture* kept = Live(scaled_, key)) return kept;
     // Drawn at this size in the frame before too: not a clip passing through.
     const auto [drawn, added] = sizeDrawnIn_.try_emplace(key, frame_);
     const bool steady = !moving_ || (!added && drawn->second == frame_ - 1);
@@ -140,24 +103,22 @@ SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     if (SDL_SoftStretchLinear(source, nullptr, sized, nullptr) != 0)
         SDL_BlitScaled(source, nullptr, sized, nullptr);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, sized);
+    SDL_Texture* texture = Texture(sized);
     SDL_FreeSurface(sized);
     if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    Keep(scaled_, key, sprite, texture, BytesOf(w, h), limits_.scaledBytes, dropTexture_);
-    counts_.scaledBytes = scaled_.bytes;
-    counts_.scaledSizes = scaled_.items.size();
+    scaled_.Keep(key, {sprite, texture}, BytesOf(w, h), limits_.scaledBytes, frame_);
     return texture;
 }
 
 void PictureCache::EndFrame() {
     std::erase_if(sizeDrawnIn_, [this](const auto& item) { return item.second < frame_; });
-    Expire(whole_, frame_, dropTexture_);
-    Expire(scaled_, frame_ - kScaledKeptFrames, dropTexture_);
-    counts_.wholeBytes = whole_.bytes;
-    counts_.scaledBytes = scaled_.bytes;
-    counts_.scaledSizes = scaled_.items.size();
+    whole_.Expire(frame_);
+    scaled_.Expire(frame_ - kScaledKeptFrames);
     ++frame_;
+}
+
+PictureCache::Counts PictureCache::counts() const {
+    return {decodes_, decoded_.bytes(), whole_.bytes(), scaled_.bytes(), scaled_.size()};
 }
 
 }  // namespace engine::sdl

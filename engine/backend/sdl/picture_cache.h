@@ -10,12 +10,12 @@
 
 #include <cstddef>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <utility>
 
+#include "engine/backend/sdl/byte_lru.h"
 #include "engine/render.h"
 
 namespace engine::sdl {
@@ -61,45 +61,33 @@ class PictureCache {
     void SetMoving(bool moving) { moving_ = moving; }
     /// A frame's drawing ends: sizes not drawn in it are forgotten.
     void EndFrame();
-    Counts counts() const { return counts_; }
+    Counts counts() const;
 
   private:
     // A value kept for a sprite that may go away: its address may be taken again later.
-    template <class Value>
-    struct Entry {
+    template <class T>
+    struct Kept {
         std::weak_ptr<const Sprite> sprite;
-        Value value;
-        size_t bytes;
-        long long usedIn;  // the frame it was last drawn in
-    };
-    // Least recently used first.
-    template <class Key, class Value>
-    struct Lru {
-        std::list<Key> order;
-        std::map<Key, std::pair<Entry<Value>, typename std::list<Key>::iterator>> items;
-        size_t bytes = 0;
+        T value;
     };
     using SizeKey = std::tuple<const Sprite*, int, int>;
 
     SDL_Surface* Decoded(const SpritePtr& sprite);
-    template <class Key, class Value>
-    Value* Find(Lru<Key, Value>& lru, const Key& key, const std::function<void(Value)>& drop);
-    // Lets go of what was last drawn before the frame `before`.
-    template <class Key, class Value>
-    void Expire(Lru<Key, Value>& lru, long long before, const std::function<void(Value)>& drop);
-    template <class Key, class Value>
-    void Keep(Lru<Key, Value>& lru, const Key& key, const SpritePtr& sprite, Value value,
-              size_t bytes, size_t limit, const std::function<void(Value)>& drop);
+    // The value kept for the key while its sprite lives; nullptr otherwise.
+    template <class Key, class T>
+    T Live(ByteLru<Key, Kept<T>>& lru, const Key& key);
+    SDL_Texture* Texture(SDL_Surface* pixels);
+    void Drop(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     std::function<void(SDL_Texture*)> retire_;
-    std::function<void(SDL_Texture*)> dropTexture_;
-    std::function<void(SDL_Surface*)> dropSurface_;
     Limits limits_;
-    Counts counts_;
-    Lru<const Sprite*, SDL_Surface*> decoded_;
-    Lru<const Sprite*, SDL_Texture*> whole_;
-    Lru<SizeKey, SDL_Texture*> scaled_;
+    long long decodes_ = 0;
+    ByteLru<const Sprite*, Kept<SDL_Surface*>> decoded_{
+        [](Kept<SDL_Surface*>& k) { SDL_FreeSurface(k.value); }};
+    ByteLru<const Sprite*, Kept<SDL_Texture*>> whole_{
+        [this](Kept<SDL_Texture*>& k) { Drop(k.value); }};
+    ByteLru<SizeKey, Kept<SDL_Texture*>> scaled_{[this](Kept<SDL_Texture*>& k) { Drop(k.value); }};
     std::map<const Sprite*, std::weak_ptr<const Sprite>> unreadable_;
     // The sizes drawn in this frame and in the one before.
     std::map<SizeKey, long long> sizeDrawnIn_;

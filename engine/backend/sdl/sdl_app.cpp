@@ -331,11 +331,10 @@ void SdlApp::GiveBackFreedMemory() {
 
 bool SdlApp::PrefetchUntilEvent(World& world, SDL_Event& e) {
     Resources& resources = world.resources();
-    if (!prefetchListed_ || prefetchGeneration_ != resources.Generation()) {
+    if (prefetchGeneration_ != resources.Generation()) {
         prefetch_ = resources.LoadEverySprite();
         std::reverse(prefetch_.begin(), prefetch_.end());
         prefetchGeneration_ = resources.Generation();
-        prefetchListed_ = true;
     }
     while (!prefetch_.empty()) {
         if (SDL_PollEvent(&e)) return true;

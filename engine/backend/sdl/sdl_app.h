@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,8 @@ class SdlApp {
     bool visible_ = true;
     bool closed_ = false;
     bool dirty_ = true;
-    std::vector<SpritePtr> prefetch_;  // last first
-    size_t prefetchGeneration_ = 0;
-    bool prefetchListed_ = false;
+    std::vector<SpritePtr> prefetch_;           // last first
+    std::optional<size_t> prefetchGeneration_;  // of the resources listed; none: not yet
 };
 
 /// Draws the world's current frame into a picture of the world's screen size, without a
