@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -142,6 +144,39 @@ TEST(PictureCache, DecodesTheFileReadWhenItsFolderWasListed) {
     EXPECT_EQ(cache.counts().decodes, 1);
     EXPECT_NE(cache.Whole(moved), nullptr);
     EXPECT_EQ(cache.counts().decodes, 1);
+}
+
+// A picture whose header reads but whose pixels do not (a cut or damaged file, from the file
+// read when listed or from disk): one clear line, no texture, and the game draws on without it.
+TEST(PictureCache, ABrokenPictureIsLoggedOnceAndLeftOut) {
+    SoftwareTarget target;
+    engine::sdl::PictureCache cache(target.renderer,
+                                    [&](SDL_Texture* t) { target.retired.push_back(t); });
+    const engine::SpritePtr whole = PictureFile();
+    ASSERT_TRUE(whole);
+    std::ifstream in(whole->path, std::ios::binary);
+    std::vector<unsigned char> cut((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    cut.resize(cut.size() / 2);
+    const std::string onDisk =
+        (fs::temp_directory_path() / ("ff-cut-" + std::to_string(::getpid()) + ".png")).string();
+    std::ofstream(onDisk, std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+    for (const bool kept : {true, false}) {
+        auto sprite = std::make_shared<engine::Sprite>();
+        sprite->path = onDisk;
+        if (kept) sprite->file = std::make_shared<std::vector<unsigned char>>(cut);
+        engine::LogCapture log;
+        EXPECT_FALSE(cache.Prefetch(sprite)) << kept;
+        EXPECT_EQ(cache.Whole(sprite), nullptr);
+        cache.SetMoving(false);
+        EXPECT_EQ(cache.Scaled(sprite, 40, 40), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u) << kept;
+        EXPECT_EQ(log.Lines()[0].rfind("[engine] cannot read picture " + onDisk + ": ", 0), 0u)
+            << log.Lines()[0];
+    }
+    EXPECT_EQ(cache.counts().decodes, 0);
+    fs::remove(onDisk);
 }
 
 // The pictures of texts are bounded by bytes (a score is a new text at every move) and go once
