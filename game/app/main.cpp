@@ -1,5 +1,8 @@
 // Field Forge: opens the window and plays; without a display, plays one game headless.
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -153,6 +156,11 @@ int Window(Options& o) {
     o.session.adSettings.rewardCountdownFrames = 5 * 60;
     o.session.adSettings.viewerClosesAfterFrames = -1;
     o.session.keepPictureFiles = true;  // the window decodes each picture from its one read
+#ifdef __GLIBC__
+    // Each thread of the start would keep an allocator arena of its own, with its free pages,
+    // for the rest of the run; after the start all but the saves' writer allocate on one.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // Three parts of the start need nothing of one another: the game's scene with its first
     // frame's texts and pictures, the display's set-up and the font lookup (fontconfig's). They
     // are done side by side; the window waits for the other two before its first frame.

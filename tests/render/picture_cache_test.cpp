@@ -181,16 +181,32 @@ TEST(PictureCache, ABrokenPictureIsLoggedOnceAndLeftOut) {
 
 // The pictures of texts are bounded by bytes (a score is a new text at every move) and go once
 // they have not been drawn for a while.
+// A 540x960 screen with one label on its canvas.
+struct OneLabel {
+    engine::World world{[] {
+        engine::WorldConfig cfg;
+        cfg.screenWidth = 540;
+        cfg.screenHeight = 960;
+        return cfg;
+    }()};
+    engine::GameObject& label = Make(world);
+    engine::Text& text = *label.Get<engine::Text>();
+
+    static engine::GameObject& Make(engine::World& world) {
+        auto& root = world.CreateObject("Canvas");
+        root.Add<engine::Canvas>();
+        auto& label = world.CreateObject("Label", &root);
+        label.transform().Rect().size = {500.f, 400.f};
+        label.Add<engine::Text>();
+        return label;
+    }
+};
+
 TEST(TextPictures, AreBoundedByBytesAndGoOnceNoLongerDrawn) {
-    engine::WorldConfig cfg;
-    cfg.screenWidth = 540;
-    cfg.screenHeight = 960;
-    engine::World world(cfg);
-    auto& root = world.CreateObject("Canvas");
-    root.Add<engine::Canvas>();
-    auto& label = world.CreateObject("Label", &root);
-    label.transform().Rect().size = {500.f, 200.f};
-    auto& text = label.Add<engine::Text>();
+    OneLabel screen;
+    engine::World& world = screen.world;
+    engine::GameObject& label = screen.label;
+    engine::Text& text = screen.text;
     text.fontSize = 120;
     SoftwareTarget target;
     engine::sdl::FrameRenderer frames(target.renderer);
@@ -207,6 +223,36 @@ TEST(TextPictures, AreBoundedByBytesAndGoOnceNoLongerDrawn) {
         frames.Draw(world);
     EXPECT_EQ(frames.TextCount(), 0u);
     EXPECT_EQ(frames.TextBytes(), 0u);
+}
+
+// The font is one face set to each size in turn: a text drawn after texts of other sizes has
+// the pixels of the same text drawn by a renderer that has drawn nothing else.
+TEST(TextPictures, LookTheSameWhateverSizesWereDrawnBefore) {
+    OneLabel screen;
+    engine::World& world = screen.world;
+    engine::Text& text = screen.text;
+    SoftwareTarget shared;
+    engine::sdl::FrameRenderer frames(shared.renderer);
+    ASSERT_TRUE(frames.HasFont());
+    const struct {
+        int size;
+        bool bold;
+        const char* text;
+    } runs[] = {{40, false, "合成 1234"}, {24, true, "最高分：5678"},  {72, false, "金色"},
+                {40, false, "合成 1234"}, {24, false, "最高分：5678"}, {72, true, "金色"}};
+    for (const auto& run : runs) {
+        text.fontSize = run.size;
+        text.text = run.text;
+        text.bold = run.bold;
+        ASSERT_TRUE(frames.Draw(world));
+        SoftwareTarget fresh;
+        engine::sdl::FrameRenderer alone(fresh.renderer);
+        ASSERT_TRUE(alone.Draw(world));
+        EXPECT_EQ(std::memcmp(shared.surface->pixels, fresh.surface->pixels,
+                              static_cast<size_t>(shared.surface->pitch) * shared.surface->h),
+                  0)
+            << run.size << (run.bold ? " bold " : " ") << run.text;
+    }
 }
 
 // The window's first frame made ahead without a renderer (on another thread while the display

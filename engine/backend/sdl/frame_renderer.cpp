@@ -66,8 +66,7 @@ FrameRenderer::~FrameRenderer() {
         SDL_DestroyTexture(t);
     for (SDL_Texture* t : retired_)
         SDL_DestroyTexture(t);
-    for (auto& [size, font] : fonts_)
-        TTF_CloseFont(font);
+    if (font_) TTF_CloseFont(font_);
 }
 
 void FrameRenderer::SetRenderer(SDL_Renderer* renderer) {
@@ -122,12 +121,20 @@ void FrameRenderer::Execute(const Command& c) {
 TTF_Font* FrameRenderer::Font(int pixelSize) {
     if (fontPath_.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 6, 256);
-    auto it = fonts_.find(pixelSize);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-    if (!font) Log::Error("cannot open font " + fontPath_ + ": " + TTF_GetError());
-    fonts_[pixelSize] = font;
-    return font;
+    if (fontFailed_) return nullptr;
+    if (!font_) {
+        font_ = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+        if (!font_) {
+            Log::Error("cannot open font " + fontPath_ + ": " + TTF_GetError());
+            fontFailed_ = true;
+            return nullptr;
+        }
+    } else if (pixelSize != fontSize_ && TTF_SetFontSize(font_, pixelSize) != 0) {
+        Log::Error("cannot set font size " + std::to_string(pixelSize) + ": " + TTF_GetError());
+        return nullptr;
+    }
+    fontSize_ = pixelSize;
+    return font_;
 }
 
 std::vector<std::string> FrameRenderer::TextLines(const std::string& text, int pixelSize, bool bold,

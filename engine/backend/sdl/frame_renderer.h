@@ -71,8 +71,6 @@ class FrameRenderer : private TextMeasurer {
     bool HasFont() const { return !fontPath_.empty(); }
     /// The picture files decoded so far and the bytes the picture caches hold.
     PictureCache::Counts PictureCounts() const { return pictures_.counts(); }
-    /// Decodes a picture ahead of its first drawing (see PictureCache::Prefetch).
-    bool PrefetchPicture(const SpritePtr& sprite) { return pictures_.Prefetch(sprite); }
     /// The pictures of texts kept, and their bytes.
     size_t TextCount() const { return texts_.size(); }
     size_t TextBytes() const { return texts_.bytes(); }
@@ -121,7 +119,11 @@ class FrameRenderer : private TextMeasurer {
 
     SDL_Renderer* renderer_;
     std::string fontPath_;
-    std::map<int, TTF_Font*> fonts_;
+    // One face, set to each size in turn: a face per size would each keep the CJK font's
+    // tables (hundreds of KiB apiece) for the few texts drawn at that size.
+    TTF_Font* font_ = nullptr;
+    int fontSize_ = 0;
+    bool fontFailed_ = false;
     using TextKey = std::tuple<std::string, int, bool, int, int>;
     struct TextEntry {
         SDL_Texture* texture;

@@ -272,7 +272,7 @@ int SdlApp::Run(World& world) {
             const bool soundNext = !audio && visible_;
             if (!wasIdle) GiveBackFreedMemory();
             const bool got = soundNext ? SDL_WaitEventTimeout(&e, kQuietBeforeSoundMs) != 0
-                                       : PrefetchUntilEvent(world, e) || SDL_WaitEvent(&e) != 0;
+                                       : (ReadEveryPicture(world), SDL_WaitEvent(&e) != 0);
             if (got)
                 HandleEvent(e, world);
             else if (soundNext)
@@ -329,19 +329,11 @@ void SdlApp::GiveBackFreedMemory() {
 #endif
 }
 
-bool SdlApp::PrefetchUntilEvent(World& world, SDL_Event& e) {
+void SdlApp::ReadEveryPicture(World& world) {
     Resources& resources = world.resources();
-    if (prefetchGeneration_ != resources.Generation()) {
-        prefetch_ = resources.LoadEverySprite();
-        std::reverse(prefetch_.begin(), prefetch_.end());
-        prefetchGeneration_ = resources.Generation();
-    }
-    while (!prefetch_.empty()) {
-        if (SDL_PollEvent(&e)) return true;
-        frames_->PrefetchPicture(prefetch_.back());
-        prefetch_.pop_back();
-    }
-    return false;
+    if (readGeneration_ == resources.Generation()) return;
+    resources.LoadEverySprite();
+    readGeneration_ = resources.Generation();
 }
 
 // What the window kept for drawing, so that a report of a large process can be read off its log.

@@ -54,9 +54,10 @@ class SdlApp {
     void HandleEvent(const SDL_Event& e, World& world);
     void SyncScreenSize(World& world);
     void LogCaches() const;
-    // Decodes the game's pictures one by one while the window waits, until an event arrives
-    // (true, in e) or none is left (false): play then never waits on a picture file.
-    bool PrefetchUntilEvent(World& world, SDL_Event& e);
+    // Reads every picture file of the game while the window waits, once per listing of the
+    // resources: play then never opens a file. Each is decoded when first drawn, so that only
+    // the pictures the screens show take their pixels' memory.
+    void ReadEveryPicture(World& world);
     // Returns the allocator's free pages to the system, at most once a second.
     void GiveBackFreedMemory();
     Uint64 lastTrimMs_ = 0;
@@ -69,8 +70,7 @@ class SdlApp {
     bool visible_ = true;
     bool closed_ = false;
     bool dirty_ = true;
-    std::vector<SpritePtr> prefetch_;           // last first
-    std::optional<size_t> prefetchGeneration_;  // of the resources listed; none: not yet
+    std::optional<size_t> readGeneration_;  // of the resources read; none: not yet
 };
 
 /// Draws the world's current frame into a picture of the world's screen size, without a
