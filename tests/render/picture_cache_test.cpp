@@ -63,9 +63,22 @@ TEST(PictureCache, KeepsOnlySteadySizesAndDecodesAFileOnce) {
         cache.EndFrame();
     }
     EXPECT_EQ(cache.counts().scaledSizes, 0u);
-    // A size drawn in two frames running is kept from the second on, for every copy drawn.
+    // A slow clip: each size held for three frames, none kept.
+    for (int size = 60; size < 80; ++size)
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_EQ(cache.Scaled(sprite, size, size), nullptr) << size;
+            cache.EndFrame();
+        }
+    EXPECT_EQ(cache.counts().scaledSizes, 0u);
+    // A size drawn in kSteadyFrames frames running is kept from the last of them on, for every
+    // copy drawn; a frame without it starts the count again.
     EXPECT_EQ(cache.Scaled(sprite, 64, 64), nullptr);
     cache.EndFrame();
+    cache.EndFrame();
+    for (long long f = 1; f < engine::sdl::PictureCache::kSteadyFrames; ++f) {
+        EXPECT_EQ(cache.Scaled(sprite, 64, 64), nullptr) << f;
+        cache.EndFrame();
+    }
     SDL_Texture* kept = cache.Scaled(sprite, 64, 64);
     EXPECT_NE(kept, nullptr);
     EXPECT_EQ(cache.Scaled(sprite, 64, 64), kept);
@@ -88,7 +101,7 @@ TEST(PictureCache, LetsTheLeastRecentlyUsedGoBeyondItsBytes) {
     const engine::SpritePtr sprite = PictureFile();
     ASSERT_TRUE(sprite);
     cache.SetMoving(true);
-    for (int frame = 0; frame < 2; ++frame) {
+    for (long long frame = 0; frame < engine::sdl::PictureCache::kSteadyFrames; ++frame) {
         for (int w = 100; w < 105; ++w)
             cache.Scaled(sprite, w, 100);
         cache.EndFrame();

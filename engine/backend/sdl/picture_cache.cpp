@@ -91,10 +91,10 @@ SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
     if (w <= 0 || h <= 0 || w > kLargestScaled || h > kLargestScaled) return nullptr;
     const SizeKey key{sprite.get(), w, h};
     if (SDL_Texture* kept = Live(scaled_, key)) return kept;
-    // Drawn at this size in the frame before too: not a clip passing through.
-    const auto [drawn, added] = sizeDrawnIn_.try_emplace(key, frame_);
-    const bool steady = !moving_ || (!added && drawn->second == frame_ - 1);
-    drawn->second = frame_;
+    // Drawn at this size in every frame for a while: not a clip passing through.
+    DrawnRun& run = sizeDrawnIn_.try_emplace(key, DrawnRun{frame_, frame_}).first->second;
+    run.last = frame_;
+    const bool steady = !moving_ || frame_ - run.first >= kSteadyFrames - 1;
     if (!steady) return nullptr;
     SDL_Surface* source = Decoded(sprite);
     if (!source) return nullptr;
@@ -111,7 +111,7 @@ SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
 }
 
 void PictureCache::EndFrame() {
-    std::erase_if(sizeDrawnIn_, [this](const auto& item) { return item.second < frame_; });
+    std::erase_if(sizeDrawnIn_, [this](const auto& item) { return item.second.last < frame_; });
     whole_.Expire(frame_);
     scaled_.Expire(frame_ - kScaledKeptFrames);
     ++frame_;

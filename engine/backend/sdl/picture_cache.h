@@ -2,8 +2,8 @@
 // texture of any size is made from memory, never from the file again; its texture at its own
 // size, and copies scaled to the sizes it is drawn at steadily, so that drawing them is a plain
 // blit (what keeps SDL's software renderer fast). All three are bounded by bytes, the least
-// recently used going first. A size a sprite is drawn at in one frame only (a scale clip
-// passing through) gets no copy: it is scaled while drawn.
+// recently used going first. A size a sprite is drawn at for a few frames only (a scale clip
+// passing through, however slowly) gets no copy: it is scaled while drawn.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +23,9 @@ namespace engine::sdl {
 class PictureCache {
   public:
     static constexpr long long kScaledKeptFrames = 300;  // ten seconds of drawing
+    // Frames running a size is drawn at, while things move, before it gets a copy: a slow
+    // scale clip holds each size for two or three frames.
+    static constexpr long long kSteadyFrames = 6;
 
     struct Limits {
         size_t decodedBytes = 24u << 20;  // every picture of the game decoded is about 9 MiB
@@ -51,8 +54,9 @@ class PictureCache {
     /// Decodes the picture now, if it is not kept yet, so that drawing it later reads no file;
     /// false when it cannot be read.
     bool Prefetch(const SpritePtr& sprite) { return Decoded(sprite) != nullptr; }
-    /// The picture scaled to w x h when it is drawn at that size steadily (in this frame and
-    /// the one before, or in a frame where nothing moves); nullptr: draw Whole() scaled. A
+    /// The picture scaled to w x h when it is drawn at that size steadily (in the last
+    /// kSteadyFrames frames running, or in a frame where nothing moves); nullptr: draw Whole()
+    /// scaled. A
     /// copy not drawn for kScaledKeptFrames frames goes, so that what is kept follows what the
     /// screens show instead of growing with every picture a long game has shown.
     SDL_Texture* Scaled(const SpritePtr& sprite, int w, int h);
@@ -89,8 +93,11 @@ class PictureCache {
         [this](Kept<SDL_Texture*>& k) { Drop(k.value); }};
     ByteLru<SizeKey, Kept<SDL_Texture*>> scaled_{[this](Kept<SDL_Texture*>& k) { Drop(k.value); }};
     std::map<const Sprite*, std::weak_ptr<const Sprite>> unreadable_;
-    // The sizes drawn in this frame and in the one before.
-    std::map<SizeKey, long long> sizeDrawnIn_;
+    // The sizes drawn in this frame or the one before: since which frame, and last in which.
+    struct DrawnRun {
+        long long first, last;
+    };
+    std::map<SizeKey, DrawnRun> sizeDrawnIn_;
     long long frame_ = 0;
     bool moving_ = true;
 };
