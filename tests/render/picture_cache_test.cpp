@@ -63,28 +63,32 @@ TEST(PictureCache, KeepsOnlySteadySizesAndDecodesAFileOnce) {
         cache.EndFrame();
     }
     EXPECT_EQ(cache.counts().scaledSizes, 0u);
-    // A slow clip: each size held for three frames, none kept.
+    // A slow clip: each size held for three frames; its copy goes when the clip moves on.
     for (int size = 60; size < 80; ++size)
         for (int f = 0; f < 3; ++f) {
-            EXPECT_EQ(cache.Scaled(sprite, size, size), nullptr) << size;
+            cache.Scaled(sprite, size, size);
             cache.EndFrame();
+            EXPECT_LE(cache.counts().scaledSizes, 1u) << size;
         }
+    cache.EndFrame();
     EXPECT_EQ(cache.counts().scaledSizes, 0u);
-    // A size drawn in kSteadyFrames frames running is kept from the last of them on, for every
-    // copy drawn; a frame without it starts the count again.
+    // A size drawn in two frames running is kept from the second on, for every copy drawn.
     EXPECT_EQ(cache.Scaled(sprite, 64, 64), nullptr);
     cache.EndFrame();
-    cache.EndFrame();
-    for (long long f = 1; f < engine::sdl::PictureCache::kSteadyFrames; ++f) {
-        EXPECT_EQ(cache.Scaled(sprite, 64, 64), nullptr) << f;
-        cache.EndFrame();
-    }
     SDL_Texture* kept = cache.Scaled(sprite, 64, 64);
     EXPECT_NE(kept, nullptr);
     EXPECT_EQ(cache.Scaled(sprite, 64, 64), kept);
     cache.EndFrame();
     EXPECT_EQ(cache.Scaled(sprite, 64, 64), kept);
     EXPECT_EQ(cache.counts().scaledSizes, 1u);
+    // Drawn in enough frames running, it stays through frames that do not draw it.
+    for (long long f = 2; f < engine::sdl::PictureCache::kOnTrialFrames; ++f) {
+        EXPECT_EQ(cache.Scaled(sprite, 64, 64), kept);
+        cache.EndFrame();
+    }
+    cache.EndFrame();
+    cache.EndFrame();
+    EXPECT_EQ(cache.Scaled(sprite, 64, 64), kept);
     // In a frame where nothing moves every size is steady from the first.
     cache.SetMoving(false);
     EXPECT_NE(cache.Scaled(sprite, 90, 90), nullptr);
@@ -101,7 +105,7 @@ TEST(PictureCache, LetsTheLeastRecentlyUsedGoBeyondItsBytes) {
     const engine::SpritePtr sprite = PictureFile();
     ASSERT_TRUE(sprite);
     cache.SetMoving(true);
-    for (long long frame = 0; frame < engine::sdl::PictureCache::kSteadyFrames; ++frame) {
+    for (int frame = 0; frame < 2; ++frame) {
         for (int w = 100; w < 105; ++w)
             cache.Scaled(sprite, w, 100);
         cache.EndFrame();

@@ -90,12 +90,11 @@ SDL_Texture* PictureCache::Whole(const SpritePtr& sprite) {
 SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
     if (w <= 0 || h <= 0 || w > kLargestScaled || h > kLargestScaled) return nullptr;
     const SizeKey key{sprite.get(), w, h};
-    if (SDL_Texture* kept = Live(scaled_, key)) return kept;
-    // Drawn at this size in every frame for a while: not a clip passing through.
     DrawnRun& run = sizeDrawnIn_.try_emplace(key, DrawnRun{frame_, frame_}).first->second;
     run.last = frame_;
-    const bool steady = !moving_ || frame_ - run.first >= kSteadyFrames - 1;
-    if (!steady) return nullptr;
+    if (SDL_Texture* kept = Live(scaled_, key)) return kept;
+    // Drawn at this size in the frame before too: not a clip passing through.
+    if (moving_ && run.first == frame_) return nullptr;
     SDL_Surface* source = Decoded(sprite);
     if (!source) return nullptr;
     SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -107,10 +106,22 @@ SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
     SDL_FreeSurface(sized);
     if (!texture) return nullptr;
     scaled_.Keep(key, {sprite, texture}, BytesOf(w, h), limits_.scaledBytes, frame_);
+    if (moving_) onTrial_.insert(key);
     return texture;
 }
 
 void PictureCache::EndFrame() {
+    for (auto it = onTrial_.begin(); it != onTrial_.end();) {
+        const auto drawn = sizeDrawnIn_.find(*it);
+        if (drawn == sizeDrawnIn_.end() || drawn->second.last < frame_) {
+            scaled_.Erase(*it);  // a clip's size, passed
+            it = onTrial_.erase(it);
+        } else if (frame_ - drawn->second.first >= kOnTrialFrames - 1) {
+            it = onTrial_.erase(it);  // steady: kept as the others
+        } else {
+            ++it;
+        }
+    }
     std::erase_if(sizeDrawnIn_, [this](const auto& item) { return item.second.last < frame_; });
     whole_.Expire(frame_);
     scaled_.Expire(frame_ - kScaledKeptFrames);

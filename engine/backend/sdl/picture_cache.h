@@ -2,8 +2,9 @@
 // texture of any size is made from memory, never from the file again; its texture at its own
 // size, and copies scaled to the sizes it is drawn at steadily, so that drawing them is a plain
 // blit (what keeps SDL's software renderer fast). All three are bounded by bytes, the least
-// recently used going first. A size a sprite is drawn at for a few frames only (a scale clip
-// passing through, however slowly) gets no copy: it is scaled while drawn.
+// recently used going first. A size a sprite is drawn at in one frame only (a scale clip
+// passing through) gets no copy: it is scaled while drawn; one made while things move (a slow
+// clip holds a size for two or three frames) goes as soon as a frame does not draw it.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -23,9 +25,9 @@ namespace engine::sdl {
 class PictureCache {
   public:
     static constexpr long long kScaledKeptFrames = 300;  // ten seconds of drawing
-    // Frames running a size is drawn at, while things move, before it gets a copy: a slow
-    // scale clip holds each size for two or three frames.
-    static constexpr long long kSteadyFrames = 6;
+    // A copy made while things move goes with the first frame that does not draw it, until it
+    // has been drawn in this many frames running (a slow clip holds a size for two or three).
+    static constexpr long long kOnTrialFrames = 6;
 
     struct Limits {
         size_t decodedBytes = 24u << 20;  // every picture of the game decoded is about 9 MiB
@@ -54,9 +56,8 @@ class PictureCache {
     /// Decodes the picture now, if it is not kept yet, so that drawing it later reads no file;
     /// false when it cannot be read.
     bool Prefetch(const SpritePtr& sprite) { return Decoded(sprite) != nullptr; }
-    /// The picture scaled to w x h when it is drawn at that size steadily (in the last
-    /// kSteadyFrames frames running, or in a frame where nothing moves); nullptr: draw Whole()
-    /// scaled. A
+    /// The picture scaled to w x h when it is drawn at that size steadily (in this frame and
+    /// the one before, or in a frame where nothing moves); nullptr: draw Whole() scaled. A
     /// copy not drawn for kScaledKeptFrames frames goes, so that what is kept follows what the
     /// screens show instead of growing with every picture a long game has shown.
     SDL_Texture* Scaled(const SpritePtr& sprite, int w, int h);
@@ -98,6 +99,7 @@ class PictureCache {
         long long first, last;
     };
     std::map<SizeKey, DrawnRun> sizeDrawnIn_;
+    std::set<SizeKey> onTrial_;  // copies made while things moved, not drawn long enough yet
     long long frame_ = 0;
     bool moving_ = true;
 };
