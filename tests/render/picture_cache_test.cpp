@@ -63,14 +63,29 @@ TEST(PictureCache, KeepsOnlySteadySizesAndDecodesAFileOnce) {
         cache.EndFrame();
     }
     EXPECT_EQ(cache.counts().scaledSizes, 0u);
-    // A slow clip: each size held for three frames; its copy goes when the clip moves on.
-    for (int size = 60; size < 80; ++size)
-        for (int f = 0; f < 3; ++f) {
-            cache.Scaled(sprite, size, size);
+    // A slow clip: each size held for three frames; its copies go a while after it passed them.
+    using Cache = engine::sdl::PictureCache;
+    const auto slowClip = [&](int from, int to) {
+        for (int size = from; size < to; ++size)
+            for (int f = 0; f < 3; ++f) {
+                cache.Scaled(sprite, size, size);
+                cache.EndFrame();
+                EXPECT_LE(cache.counts().scaledSizes, Cache::kOnTrialKeptFrames / 3 + 2) << size;
+            }
+    };
+    const auto frames = [&](long long n) {
+        for (long long f = 0; f < n; ++f)
             cache.EndFrame();
-            EXPECT_LE(cache.counts().scaledSizes, 1u) << size;
-        }
-    cache.EndFrame();
+    };
+    slowClip(60, 80);
+    frames(Cache::kOnTrialKeptFrames + 1);
+    EXPECT_EQ(cache.counts().scaledSizes, 0u);
+    EXPECT_GT(target.retired.size(), 0u);
+    slowClip(40, 48);
+    const size_t letGo = target.retired.size();
+    slowClip(40, 48);  // a pulse that comes back within a second finds its sizes
+    EXPECT_EQ(target.retired.size(), letGo);
+    frames(Cache::kOnTrialKeptFrames + 1);
     EXPECT_EQ(cache.counts().scaledSizes, 0u);
     // A size drawn in two frames running is kept from the second on, for every copy drawn.
     EXPECT_EQ(cache.Scaled(sprite, 64, 64), nullptr);
@@ -81,13 +96,12 @@ TEST(PictureCache, KeepsOnlySteadySizesAndDecodesAFileOnce) {
     cache.EndFrame();
     EXPECT_EQ(cache.Scaled(sprite, 64, 64), kept);
     EXPECT_EQ(cache.counts().scaledSizes, 1u);
-    // Drawn in enough frames running, it stays through frames that do not draw it.
-    for (long long f = 2; f < engine::sdl::PictureCache::kOnTrialFrames; ++f) {
+    // Drawn in enough frames running, it stays as long as a copy made on a still screen.
+    for (long long f = 2; f < Cache::kOnTrialFrames; ++f) {
         EXPECT_EQ(cache.Scaled(sprite, 64, 64), kept);
         cache.EndFrame();
     }
-    cache.EndFrame();
-    cache.EndFrame();
+    frames(Cache::kOnTrialKeptFrames + 1);
     EXPECT_EQ(cache.Scaled(sprite, 64, 64), kept);
     // In a frame where nothing moves every size is steady from the first.
     cache.SetMoving(false);

@@ -92,7 +92,10 @@ SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
     const SizeKey key{sprite.get(), w, h};
     DrawnRun& run = sizeDrawnIn_.try_emplace(key, DrawnRun{frame_, frame_}).first->second;
     run.last = frame_;
-    if (SDL_Texture* kept = Live(scaled_, key)) return kept;
+    if (SDL_Texture* kept = Live(scaled_, key)) {
+        if (const auto trial = onTrial_.find(key); trial != onTrial_.end()) trial->second = frame_;
+        return kept;
+    }
     // Drawn at this size in the frame before too: not a clip passing through.
     if (moving_ && run.first == frame_) return nullptr;
     SDL_Surface* source = Decoded(sprite);
@@ -106,18 +109,19 @@ SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
     SDL_FreeSurface(sized);
     if (!texture) return nullptr;
     scaled_.Keep(key, {sprite, texture}, BytesOf(w, h), limits_.scaledBytes, frame_);
-    if (moving_) onTrial_.insert(key);
+    if (moving_) onTrial_[key] = frame_;
     return texture;
 }
 
 void PictureCache::EndFrame() {
     for (auto it = onTrial_.begin(); it != onTrial_.end();) {
-        const auto drawn = sizeDrawnIn_.find(*it);
-        if (drawn == sizeDrawnIn_.end() || drawn->second.last < frame_) {
-            scaled_.Erase(*it);  // a clip's size, passed
-            it = onTrial_.erase(it);
-        } else if (frame_ - drawn->second.first >= kOnTrialFrames - 1) {
+        const auto drawn = sizeDrawnIn_.find(it->first);
+        if (drawn != sizeDrawnIn_.end() && drawn->second.last == frame_ &&
+            frame_ - drawn->second.first >= kOnTrialFrames - 1) {
             it = onTrial_.erase(it);  // steady: kept as the others
+        } else if (it->second < frame_ - kOnTrialKeptFrames) {
+            scaled_.Erase(it->first);  // a clip's size, passed a while ago
+            it = onTrial_.erase(it);
         } else {
             ++it;
         }

@@ -4,7 +4,7 @@
 // blit (what keeps SDL's software renderer fast). All three are bounded by bytes, the least
 // recently used going first. A size a sprite is drawn at in one frame only (a scale clip
 // passing through) gets no copy: it is scaled while drawn; one made while things move (a slow
-// clip holds a size for two or three frames) goes as soon as a frame does not draw it.
+// clip holds a size for two or three frames) goes a second after the clip has passed it.
 #pragma once
 
 #include <SDL.h>
@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -25,9 +24,12 @@ namespace engine::sdl {
 class PictureCache {
   public:
     static constexpr long long kScaledKeptFrames = 300;  // ten seconds of drawing
-    // A copy made while things move goes with the first frame that does not draw it, until it
-    // has been drawn in this many frames running (a slow clip holds a size for two or three).
+    // A copy made while things move is on trial until it has been drawn in kOnTrialFrames
+    // frames running (a slow clip holds a size for two or three): while on trial it goes when
+    // not drawn for kOnTrialKeptFrames, so a clip's sizes go soon after it, and a pulse that
+    // comes back within a second finds its sizes still there.
     static constexpr long long kOnTrialFrames = 6;
+    static constexpr long long kOnTrialKeptFrames = 30;
 
     struct Limits {
         size_t decodedBytes = 24u << 20;  // every picture of the game decoded is about 9 MiB
@@ -99,7 +101,8 @@ class PictureCache {
         long long first, last;
     };
     std::map<SizeKey, DrawnRun> sizeDrawnIn_;
-    std::set<SizeKey> onTrial_;  // copies made while things moved, not drawn long enough yet
+    // Copies made while things moved, not drawn long enough yet: when each was last drawn.
+    std::map<SizeKey, long long> onTrial_;
     long long frame_ = 0;
     bool moving_ = true;
 };
