@@ -188,6 +188,9 @@ int Window(Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef FF_WINDOW_FONT
+    engine::sdl::SetBundledFont(FF_WINDOW_FONT);
+#endif
     Options o;
     if (!Parse(argc, argv, o)) return 2;
     if (!o.screenshot.empty()) return Screenshot(o);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Writes the web build's one font: WenQuanYi Micro Hei cut down to the characters the game can
-# draw, as WOFF2. The full face is 5 MB; the characters come from the game's own text, so a page
-# never downloads glyphs it cannot show.
+# Writes the game's one font: WenQuanYi Micro Hei cut down to the characters the game can draw,
+# as WOFF2 for the page (OUT_FONT ending in .woff2) or as TrueType for the window (.ttf). The full
+# face is 5 MB; the characters come from the game's own text, so a page never downloads glyphs it
+# cannot show and the window keeps no tables for them.
 #
 #   tools/web/font_subset.sh OUT_FONT SRC_ROOT
 #
@@ -30,7 +31,11 @@ if ! command -v pyftsubset > /dev/null; then
 fi
 # WOFF2 needs the brotli module in the Python that runs pyftsubset.
 pyft_python="$(head -n 1 "$(command -v pyftsubset)" | sed -n 's/^#! *//p')"
-if ! ${pyft_python:-python3} -c 'import brotli' 2> /dev/null; then
+case "$out" in
+    *.ttf) flavor=() ;;
+    *) flavor=(--flavor=woff2) ;;
+esac
+if [[ ${#flavor[@]} -gt 0 ]] && ! ${pyft_python:-python3} -c 'import brotli' 2> /dev/null; then
     echo "font_subset: pyftsubset's Python cannot import brotli (Debian package python3-brotli)" >&2
     exit 1
 fi
@@ -83,7 +88,7 @@ EOF
 # metrics serve no text the game draws. Hinting goes: browsers draw this face unhinted anyway.
 pyftsubset "$font" --font-number=0 --text-file="$tmp_chars" \
     --no-hinting --layout-features=kern --drop-tables+=vhea,vmtx,FFTM \
-    --flavor=woff2 --output-file="$tmp_font"
+    "${flavor[@]}" --output-file="$tmp_font"
 mv "$tmp_font" "$out"
 mv "$tmp_chars" "$chars"
 chmod 644 "$out" "$chars"

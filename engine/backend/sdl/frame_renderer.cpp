@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "engine/damage_region.h"
@@ -19,12 +20,24 @@ namespace {
 // of texts, however many of them there are.
 constexpr size_t kTextCacheBytes = 4u << 20;
 
+std::string& BundledFont() {
+    static std::string path;
+    return path;
+}
+
 }  // namespace
+
+void SetBundledFont(std::string path) {
+    BundledFont() = std::move(path);
+}
 
 std::string FindCjkFont(std::string& message) {
     if (const char* forced = std::getenv("FF_FONT"); forced && *forced) return forced;
     // Looked up once per process: fontconfig's set-up is the slow part of opening a window.
     static const std::string found = [] {
+        std::error_code ec;
+        if (!BundledFont().empty() && std::filesystem::is_regular_file(BundledFont(), ec))
+            return BundledFont();
         std::string file;
         if (!FcInit()) return file;
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));

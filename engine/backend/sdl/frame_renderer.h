@@ -27,7 +27,11 @@
 
 namespace engine::sdl {
 
-/// Finds a font with Chinese glyphs through fontconfig; empty with a message when none.
+/// The application's own font file, taken before any other when it is there; set before the
+/// first lookup.
+void SetBundledFont(std::string path);
+/// The font texts are drawn in: FF_FONT, else the bundled one, else one with Chinese glyphs
+/// found through fontconfig; empty with a message when none.
 std::string FindCjkFont(std::string& message);
 
 class FrameRenderer : private TextMeasurer {
