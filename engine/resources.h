@@ -31,7 +31,8 @@ class Resources {
     /// Every picture (.png) of the folder.
     const std::vector<SpritePtr>& LoadSprites(const std::string& folder);
     /// Every picture of every folder of the roots, each folder listed as LoadSprites lists it
-    /// (the same sprites), for a back end that decodes them ahead of need.
+    /// (the same sprites; with keepPictureFiles each file read), for a back end that must open
+    /// no file later.
     std::vector<SpritePtr> LoadEverySprite();
     /// Changes whenever the cached lists are dropped (new roots): sprites listed before are
     /// no longer the ones the folders give.

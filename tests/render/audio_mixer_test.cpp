@@ -36,6 +36,11 @@ void WriteWav(const std::string& path, int rate, int channels, int bits, int fra
         for (int c = 0; c < channels; ++c) {
             if (bits == 8) {
                 samples.push_back(static_cast<unsigned char>(128 + (ClipSample(i) >> 8)));
+            } else if (bits == 32) {  // IEEE float
+                const float v = static_cast<float>(ClipSample(i)) / 32768.f;
+                unsigned char b[4];
+                std::memcpy(b, &v, 4);
+                samples.insert(samples.end(), b, b + 4);
             } else {
                 const auto v = static_cast<uint16_t>(ClipSample(i));
                 samples.push_back(static_cast<unsigned char>(v & 0xff));
@@ -60,7 +65,7 @@ void WriteWav(const std::string& path, int rate, int channels, int bits, int fra
     out.write("INFO", 4);
     out.write("fmt ", 4);
     u32(16);
-    u16(1);
+    u16(bits == 32 ? 3 : 1);
     u16(static_cast<uint32_t>(channels));
     u32(static_cast<uint32_t>(rate));
     u32(static_cast<uint32_t>(rate * channels * bits / 8));
@@ -146,6 +151,24 @@ INSTANTIATE_TEST_SUITE_P(Clips, Mixer,
                                            Case{"StreamedOnce", true, false},
                                            Case{"StreamedLooping", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A long file of float samples, which the reading while playing does not take, is decoded whole
+// and plays as a kept clip does.
+TEST(Mixer, AFileTheStreamCannotReadIsDecodedWhole) {
+    const fs::path dir = fs::temp_directory_path() / ("ff_mixer_float_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string clip = (dir / "clip.wav").string();
+    WriteWav(clip, 44100, 1, 32, kClipSamples);
+    const std::vector<float> out = Played(clip, false, 0, (dir / "out.raw").string());
+    fs::remove_all(dir);
+    ASSERT_FALSE(out.empty()) << "the disk driver gave no sound";
+    const size_t k = FirstSound(out);
+    ASSERT_GE(out.size(), k + kClipSamples + 1000);
+    for (size_t i = 0; i < kClipSamples; ++i)
+        ASSERT_NEAR(out[k + i], ClipSample(static_cast<int>(i)) * 0.5f / 32768.f, 1e-4f)
+            << "sample " << i;
+    EXPECT_EQ(out[k + kClipSamples + 10], 0.f);
+}
 
 // An 8-bit stereo file at half the device's rate, read while it plays, lasts as long as it should.
 TEST(Mixer, AStreamedClipAtAnotherRateLastsItsLength) {

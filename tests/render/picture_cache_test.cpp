@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,6 +32,10 @@ struct SoftwareTarget {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     std::vector<SDL_Texture*> retired;
+    // What a cache on this target lets go, destroyed with the target.
+    std::function<void(SDL_Texture*)> Retire() {
+        return [this](SDL_Texture* t) { retired.push_back(t); };
+    }
     ~SoftwareTarget() {
         for (SDL_Texture* t : retired)
             SDL_DestroyTexture(t);
@@ -51,8 +56,7 @@ engine::SpritePtr PictureFile() {
 
 TEST(PictureCache, KeepsOnlySteadySizesAndDecodesAFileOnce) {
     SoftwareTarget target;
-    engine::sdl::PictureCache cache(target.renderer,
-                                    [&](SDL_Texture* t) { target.retired.push_back(t); });
+    engine::sdl::PictureCache cache(target.renderer, target.Retire());
     const engine::SpritePtr sprite = PictureFile();
     ASSERT_TRUE(sprite);
     // A pulse: a new size every frame, none kept.
@@ -114,8 +118,7 @@ TEST(PictureCache, LetsTheLeastRecentlyUsedGoBeyondItsBytes) {
     SoftwareTarget target;
     engine::sdl::PictureCache::Limits limits;
     limits.scaledBytes = 3 * 104 * 100 * 4;  // room for three of the copies below
-    engine::sdl::PictureCache cache(
-        target.renderer, [&](SDL_Texture* t) { target.retired.push_back(t); }, limits);
+    engine::sdl::PictureCache cache(target.renderer, target.Retire(), limits);
     const engine::SpritePtr sprite = PictureFile();
     ASSERT_TRUE(sprite);
     cache.SetMoving(true);
@@ -132,8 +135,7 @@ TEST(PictureCache, LetsTheLeastRecentlyUsedGoBeyondItsBytes) {
 
 TEST(PictureCache, WholePicturesAndScaledCopiesGoOnceNoLongerDrawn) {
     SoftwareTarget target;
-    engine::sdl::PictureCache cache(target.renderer,
-                                    [&](SDL_Texture* t) { target.retired.push_back(t); });
+    engine::sdl::PictureCache cache(target.renderer, target.Retire());
     const engine::SpritePtr sprite = PictureFile();
     ASSERT_TRUE(sprite);
     cache.SetMoving(false);
@@ -159,8 +161,7 @@ TEST(PictureCache, WholePicturesAndScaledCopiesGoOnceNoLongerDrawn) {
 // again (here it is gone), and the kept bytes are let go.
 TEST(PictureCache, DecodesTheFileReadWhenItsFolderWasListed) {
     SoftwareTarget target;
-    engine::sdl::PictureCache cache(target.renderer,
-                                    [&](SDL_Texture* t) { target.retired.push_back(t); });
+    engine::sdl::PictureCache cache(target.renderer, target.Retire());
     const engine::SpritePtr onDisk = PictureFile();
     ASSERT_TRUE(onDisk);
     engine::Resources resources({fs::path(onDisk->path).parent_path().parent_path().string()},
@@ -181,8 +182,7 @@ TEST(PictureCache, DecodesTheFileReadWhenItsFolderWasListed) {
 // read when listed or from disk): one clear line, no texture, and the game draws on without it.
 TEST(PictureCache, ABrokenPictureIsLoggedOnceAndLeftOut) {
     SoftwareTarget target;
-    engine::sdl::PictureCache cache(target.renderer,
-                                    [&](SDL_Texture* t) { target.retired.push_back(t); });
+    engine::sdl::PictureCache cache(target.renderer, target.Retire());
     const engine::SpritePtr whole = PictureFile();
     ASSERT_TRUE(whole);
     std::ifstream in(whole->path, std::ios::binary);

@@ -43,15 +43,13 @@ std::shared_ptr<const AudioMixer::Samples> AudioMixer::Load(const std::string& p
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     std::shared_ptr<const Samples> result;
-    if (!ec && size >= streamedFromBytes_) {
-        std::string error;
-        if (WavStream::Open(path, rate_, error)) {  // a first look: it can be played so
-            auto samples = std::make_shared<Samples>();
-            samples->streamedFrom = path;
-            result = samples;
-        } else {
-            Log::Error("cannot read sound " + path + ": " + error);
-        }
+    std::string error;
+    // A first look that it can be played so; a WAV it cannot read (float or compressed
+    // samples) is decoded whole by SDL instead.
+    if (!ec && size >= streamedFromBytes_ && WavStream::Open(path, rate_, error)) {
+        auto samples = std::make_shared<Samples>();
+        samples->streamedFrom = path;
+        result = samples;
     } else {
         result = Decode(path);
     }

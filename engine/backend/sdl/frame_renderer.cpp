@@ -144,6 +144,7 @@ TTF_Font* FrameRenderer::Font(int pixelSize) {
         }
     } else if (pixelSize != fontSize_ && TTF_SetFontSize(font_, pixelSize) != 0) {
         Log::Error("cannot set font size " + std::to_string(pixelSize) + ": " + TTF_GetError());
+        fontSize_ = 0;  // at no size known: set again whatever is asked next
         return nullptr;
     }
     fontSize_ = pixelSize;

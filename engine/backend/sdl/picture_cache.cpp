@@ -90,10 +90,13 @@ SDL_Texture* PictureCache::Whole(const SpritePtr& sprite) {
 SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
     if (w <= 0 || h <= 0 || w > kLargestScaled || h > kLargestScaled) return nullptr;
     const SizeKey key{sprite.get(), w, h};
+    SDL_Texture* kept = Live(scaled_, key);
+    const auto trial = kept ? onTrial_.find(key) : onTrial_.end();
+    if (kept && trial == onTrial_.end()) return kept;  // steady: nothing more to count
     DrawnRun& run = sizeDrawnIn_.try_emplace(key, DrawnRun{frame_, frame_}).first->second;
     run.last = frame_;
-    if (SDL_Texture* kept = Live(scaled_, key)) {
-        if (const auto trial = onTrial_.find(key); trial != onTrial_.end()) trial->second = frame_;
+    if (kept) {
+        trial->second = frame_;
         return kept;
     }
     // Drawn at this size in the frame before too: not a clip passing through.

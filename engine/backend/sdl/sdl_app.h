@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/ads/placeholder_texts.h"
 #include "engine/backend/sdl/frame_renderer.h"
