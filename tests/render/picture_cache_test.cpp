@@ -294,12 +294,13 @@ TEST(PreparedFrame, DrawsThePixelsOfAFrameMadeTheUsualWay) {
     o.screenWidth = 540;
     o.screenHeight = 960;
     GameSession session(o);
+    // The targets outlive the renderers, whose textures their renderers own, as in the window.
+    SoftwareTarget usual, early;
     engine::sdl::FrameRenderer prepared(nullptr);
     prepared.Prepare(session.world());
     EXPECT_GT(prepared.TextCount(), 0u);
     EXPECT_GT(prepared.PictureCounts().decodes, 0);
 
-    SoftwareTarget usual, early;
     engine::sdl::FrameRenderer frames(usual.renderer);
     ASSERT_TRUE(frames.Draw(session.world()));
     prepared.SetRenderer(early.renderer);
