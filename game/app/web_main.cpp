@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/web/canvas_renderer.h"
 #include "engine/backend/web/web_app.h"
 #include "engine/backend/web/web_storage.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/ui.h"
@@ -30,6 +32,7 @@ constexpr const char* kAssetsDir = "/assets";
 constexpr const char* kResourcesDir = "/resources";
 constexpr const char* kDataDir = "/data";
 constexpr const char* kFontFamily = "FieldForge";  // loaded by the page
+constexpr const char* kFirstPictures = "/first-pictures.txt";
 
 std::unique_ptr<GameSession> g_session;
 StateCollected g_collected;
@@ -53,6 +56,26 @@ uint64_t ChooseSeed() {
     engine::Log::Write("seed " + std::to_string(seed) + " (?seed=" + std::to_string(seed) +
                        " deals this game again)");
     return seed;
+}
+
+// The pictures a new player's first frame draws (listed at build time): decoded by the browser
+// while the data folder opens and the game starts, so that the first frame draws at once.
+void DecodeFirstPicturesAhead() {
+    const engine::FileRead list = engine::ReadFile(kFirstPictures);
+    if (!list.Ok()) {
+        engine::Log::Error(std::string("cannot read ") + kFirstPictures +
+                           ": the first frame's pictures are decoded when it draws them");
+        return;
+    }
+    size_t from = 0;
+    while (from < list.text.size()) {
+        size_t end = list.text.find('\n', from);
+        if (end == std::string::npos) end = list.text.size();
+        if (end > from)
+            engine::web::DecodePictureAhead(std::string(kResourcesDir) + "/" +
+                                            list.text.substr(from, end - from));
+        from = end + 1;
+    }
 }
 
 void ShowNotice(const char* text) {
@@ -154,6 +177,7 @@ int main() {
         Collect(g_collected.events, StateCollected::Raise{std::string(name), args});
     };
     const uint64_t seed = ChooseSeed();
+    DecodeFirstPicturesAhead();
     engine::web::MountLastingFolder(kDataDir, [seed](bool lasting) { StartGame(seed, lasting); });
     return 0;  // the browser runs the game from here on
 }

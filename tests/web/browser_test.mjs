@@ -378,7 +378,15 @@ await step('serve', [], async () => {
 await step('load', ['serve'], async () => {
     first = await openGame('first profile');
     const s = await first.read();
-    return { detail: `ready; ${summary(s)}` };
+    // A new player's first frame draws the pictures listed at build time: each was decoded
+    // ahead, taken by a frame, and no file was decoded twice.
+    const p = await first.page.evaluate('window.fieldForge.pictures');
+    if (!p || !(p.ahead > 0) || p.aheadTaken !== p.ahead || p.decodes !== p.files)
+        throw new Error(
+            `pictures decoded ahead: ${JSON.stringify(p)}; expected some, all taken by the first ` +
+                'screen, and every file decoded once',
+        );
+    return { detail: `ready; ${p.ahead} pictures decoded ahead and drawn; ${summary(s)}` };
 });
 
 await step('start', ['load'], async () => {

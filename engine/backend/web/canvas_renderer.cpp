@@ -8,7 +8,8 @@
 
 extern "C" {
 // web_library.js
-void ffw_picture_load(int id, const char* path);
+int ffw_picture_load(int id, const char* path);
+void ffw_picture_ahead(const char* path);
 float ffw_text_width(const char* text, int length, int pixelSize, int bold);
 int ffw_text_make(int id, const char* text, int pixelSize, int bold, int align, int* size);
 void ffw_surface_free(int id);
@@ -28,6 +29,10 @@ float Rgb(const DrawColor& c) {
 
 }  // namespace
 
+void DecodePictureAhead(const std::string& path) {
+    ffw_picture_ahead(path.c_str());
+}
+
 CanvasRenderer::~CanvasRenderer() = default;
 
 CanvasRenderer::Picture& CanvasRenderer::PictureOf(const std::string& path) {
@@ -36,8 +41,10 @@ CanvasRenderer::Picture& CanvasRenderer::PictureOf(const std::string& path) {
         it->second.id = nextId_++;
         it->second.path = path;
         pictureIds_[it->second.id] = path;
-        ++pendingPictures_;
-        ffw_picture_load(it->second.id, path.c_str());
+        if (ffw_picture_load(it->second.id, path.c_str()))
+            it->second.ready = true;  // decoded ahead
+        else
+            ++pendingPictures_;
     }
     return it->second;
 }

@@ -20,6 +20,10 @@
 
 namespace engine::web {
 
+/// Has the browser decode a picture of the data package now, before a frame draws it: the first
+/// frame that shows it then draws at once instead of a frame later.
+void DecodePictureAhead(const std::string& path);
+
 class CanvasRenderer : private TextMeasurer {
   public:
     CanvasRenderer() = default;

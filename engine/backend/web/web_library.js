@@ -19,6 +19,37 @@ mergeInto(LibraryManager.library, {
     fontOf: function(px, bold) {
       return (bold ? 'bold ' : '') + px + 'px ' + FFW.fontFamily;
     },
+    // font -> {ascent, descent}: the font's own line box, the same for every text in it. Probed
+    // with a letter the font has: one it lacks sends the browser through its fallback fonts,
+    // which took 10 ms for the first text of the start screen.
+    vertical: null,
+    verticalOf: function(g, px) {
+      var v = FFW.vertical.get(FFW.measureFont);
+      if (v) return v;
+      var m = g.measureText('A');
+      v = {ascent: Math.ceil(m.fontBoundingBoxAscent || px * 0.8),
+           descent: Math.ceil(m.fontBoundingBoxDescent || px * 0.2)};
+      FFW.vertical.set(FFW.measureFont, v);
+      return v;
+    },
+    ahead: null,  // path -> {settled, bitmap (null when it failed), then}: ffw_picture_ahead
+    // What the page's test hook reads: pictures decoded, distinct files among them, decoded
+    // ahead, and of those taken by a frame.
+    counts: {decodes: 0, files: null, ahead: 0, aheadTaken: 0},
+    // A promise of the picture's ImageBitmap, or of null when it cannot be read or decoded.
+    decode: function(name) {
+      FFW.counts.decodes++;
+      if (!FFW.counts.files) FFW.counts.files = new Set();
+      FFW.counts.files.add(name);
+      try {
+        var bytes = FS.readFile(name);
+        return createImageBitmap(new Blob([bytes], {type: 'image/png'})).catch(function() {
+          return null;
+        });
+      } catch (e) {
+        return Promise.resolve(null);
+      }
+    },
     tint: function(id, s, rgb) {
       var key = id + ':' + rgb;
       var c = FFW.tinted.get(key);
@@ -55,6 +86,7 @@ mergeInto(LibraryManager.library, {
     if (!FFW.canvas) return 0;
     FFW.surfaces = new Map();
     FFW.tinted = new Map();
+    FFW.vertical = new Map();
     FFW.ctx = FFW.canvas.getContext('2d', {alpha: false});
     FFW.fontFamily = UTF8ToString(fontFamily);
     FFW.measure = document.createElement('canvas').getContext('2d');
@@ -63,28 +95,54 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // A picture of the data package, decoded by the browser; the C++ side learns when it is ready.
+  // A picture of the data package, decoded by the browser: 1 when it was decoded ahead and is
+  // ready now, else 0 and the C++ side learns when it is ready.
   ffw_picture_load__deps: ['$FFW'],
   ffw_picture_load: function(id, path) {
     var name = UTF8ToString(path);
     var s = {source: null, w: 0, h: 0, ready: false, failed: false};
     FFW.surfaces.set(id, s);
-    var done = function(ok) {
-      if (!ok) s.failed = true;
-      _ffw_picture_loaded(id, ok ? 1 : 0);
-    };
-    try {
-      var bytes = FS.readFile(name);
-      createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function(bitmap) {
+    var done = function(bitmap) {
+      if (bitmap) {
         s.source = bitmap;
         s.w = bitmap.width;
         s.h = bitmap.height;
         s.ready = true;
-        done(true);
-      }, function() { done(false); });
-    } catch (e) {
-      setTimeout(function() { done(false); }, 0);
+      } else {
+        s.failed = true;
+      }
+      return s.ready;
+    };
+    var ahead = FFW.ahead && FFW.ahead.get(name);
+    if (ahead) {
+      FFW.ahead.delete(name);
+      FFW.counts.aheadTaken++;
+      if (ahead.settled) {
+        if (done(ahead.bitmap)) return 1;
+        setTimeout(function() { _ffw_picture_loaded(id, 0); }, 0);  // told as a decode tells
+        return 0;
+      }
+      ahead.then = function(bitmap) { _ffw_picture_loaded(id, done(bitmap) ? 1 : 0); };
+      return 0;
     }
+    FFW.decode(name).then(function(bitmap) { _ffw_picture_loaded(id, done(bitmap) ? 1 : 0); });
+    return 0;
+  },
+
+  // Starts decoding a picture that a frame will soon ask for (ffw_picture_load takes it).
+  ffw_picture_ahead__deps: ['$FFW'],
+  ffw_picture_ahead: function(path) {
+    var name = UTF8ToString(path);
+    if (!FFW.ahead) FFW.ahead = new Map();
+    if (FFW.ahead.has(name)) return;
+    var ahead = {settled: false, bitmap: null, then: null};
+    FFW.ahead.set(name, ahead);
+    FFW.counts.ahead++;
+    FFW.decode(name).then(function(bitmap) {
+      ahead.settled = true;
+      ahead.bitmap = bitmap;
+      if (ahead.then) ahead.then(bitmap);
+    });
   },
 
   // The width of `length` bytes of UTF-8 text. Line breaking asks for many pieces in a row in
@@ -106,9 +164,8 @@ mergeInto(LibraryManager.library, {
     var lines = UTF8ToString(text).split('\n');
     var g = FFW.measure;
     g.font = FFW.measureFont = FFW.fontOf(px, bold);
-    var m = g.measureText('\u56fd');
-    var ascent = Math.ceil(m.fontBoundingBoxAscent || px * 0.8);
-    var descent = Math.ceil(m.fontBoundingBoxDescent || px * 0.2);
+    var v = FFW.verticalOf(g, px);
+    var ascent = v.ascent, descent = v.descent;
     var skip = ascent + descent;
     var widths = lines.map(function(l) { return Math.ceil(g.measureText(l).width); });
     var w = Math.max.apply(null, widths);
