@@ -1,7 +1,7 @@
 // Draws a world's frame on the page's Canvas 2D: the engine's draw list (the same calls the
 // window draws) turned into drawing operations that web_library.js carries out. Pictures are
-// decoded by the browser from the data package; texts are drawn once each in the page's font
-// and kept as pictures.
+// decoded by the browser from the data package; texts are measured once each in the page's font
+// and drawn with it in each call's colour.
 //
 // As in the window, a frame whose calls equal the last one's is not drawn, and otherwise only
 // the rectangles where the two lists differ are drawn again (the canvas keeps its pixels).

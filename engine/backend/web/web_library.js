@@ -9,9 +9,10 @@ mergeInto(LibraryManager.library, {
     background: 'rgb(28,44,36)',
     fontFamily: 'sans-serif',
     // Made in ffw_canvas_init (a library's objects are written out as text, so no Map here):
-    // id -> {source (ImageBitmap or canvas), w, h, ready, failed}
+    // id -> {source (an ImageBitmap; null for a text), text (ffw_text_make's lines), w, h,
+    // ready, failed}
     surfaces: null,
-    // "id:rgb" -> canvas: a surface multiplied by a colour, as the window's colour modulation
+    // "id:rgb" -> canvas: a picture multiplied by a colour, as the window's colour modulation
     tinted: null,
     tintedLimit: 256,
     measure: null,
@@ -64,13 +65,32 @@ mergeInto(LibraryManager.library, {
       var g = c.getContext('2d');
       g.drawImage(s.source, 0, 0);
       g.globalCompositeOperation = 'multiply';
-      g.fillStyle = 'rgb(' + (rgb >> 16 & 255) + ',' + (rgb >> 8 & 255) + ',' + (rgb & 255) + ')';
+      g.fillStyle = FFW.colour(rgb);
       g.fillRect(0, 0, c.width, c.height);
       g.globalCompositeOperation = 'destination-in';
       g.drawImage(s.source, 0, 0);
       FFW.tinted.set(key, c);
       if (FFW.tinted.size > FFW.tintedLimit) FFW.tinted.delete(FFW.tinted.keys().next().value);
       return c;
+    },
+    colour: function(rgb) {
+      return 'rgb(' + (rgb >> 16 & 255) + ',' + (rgb >> 8 & 255) + ',' + (rgb & 255) + ')';
+    },
+    // A text kept by ffw_text_make, in the rectangle (x, y, w, h): scaled when that is not its
+    // own size, and clipped to it as its picture was, since a frame redraws only the
+    // rectangles that changed and a glyph reaching out of one would be left behind.
+    drawText: function(g, s, x, y, w, h, rgb, a) {
+      var t = s.text;
+      g.save();
+      g.beginPath();
+      g.rect(x, y, w, h);
+      g.clip();
+      g.globalAlpha = a / 255;
+      g.fillStyle = FFW.colour(rgb);
+      g.font = t.font;
+      g.setTransform(w / s.w, 0, 0, h / s.h, x, y);
+      for (var i = 0; i < t.lines.length; ++i) g.fillText(t.lines[i], t.xs[i], i * t.skip + t.ascent);
+      g.restore();
     },
     forgetTinted: function(id) {
       var prefix = id + ':';
@@ -157,32 +177,26 @@ mergeInto(LibraryManager.library, {
     return FFW.measure.measureText(UTF8ToString(text, length)).width;
   },
 
-  // A text's picture: its lines (separated by "\n") one under the other, aligned 0 left,
-  // 1 centre, 2 right, white (a call's colour multiplies it). Writes its size; 0 when empty.
+  // A text: its lines (separated by "\n") one under the other, aligned 0 left, 1 centre,
+  // 2 right. It is kept as lines and drawn with the font straight onto the canvas in the call's
+  // colour: a picture of its own would cost a canvas, and a tinted copy for every colour.
+  // Writes its size; 0 when empty.
   ffw_text_make__deps: ['$FFW'],
   ffw_text_make: function(id, text, px, bold, align, out) {
     var lines = UTF8ToString(text).split('\n');
     var g = FFW.measure;
     g.font = FFW.measureFont = FFW.fontOf(px, bold);
     var v = FFW.verticalOf(g, px);
-    var ascent = v.ascent, descent = v.descent;
-    var skip = ascent + descent;
+    var skip = v.ascent + v.descent;
     var widths = lines.map(function(l) { return Math.ceil(g.measureText(l).width); });
     var w = Math.max.apply(null, widths);
-    var h = (lines.length - 1) * skip + ascent + descent;
+    var h = (lines.length - 1) * skip + v.ascent + v.descent;
     if (w <= 0 || h <= 0) return 0;
-    var c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-    var t = c.getContext('2d');
-    t.font = g.font;
-    t.fillStyle = '#fff';
-    t.textBaseline = 'alphabetic';
-    lines.forEach(function(line, i) {
-      var x = align === 0 ? 0 : align === 2 ? w - widths[i] : Math.floor((w - widths[i]) / 2);
-      t.fillText(line, x, i * skip + ascent);
+    var xs = widths.map(function(lw) {
+      return align === 0 ? 0 : align === 2 ? w - lw : Math.floor((w - lw) / 2);
     });
-    FFW.surfaces.set(id, {source: c, w: w, h: h, ready: true, failed: false});
+    var t = {font: g.font, lines: lines, xs: xs, ascent: v.ascent, skip: skip};
+    FFW.surfaces.set(id, {source: null, text: t, w: w, h: h, ready: true, failed: false});
     HEAP32[out >> 2] = w;
     HEAP32[(out >> 2) + 1] = h;
     return 1;
@@ -215,6 +229,10 @@ mergeInto(LibraryManager.library, {
       if (kind === 1) {
         var s = FFW.surfaces.get(f[o + 1]);
         if (!s || !s.ready) continue;
+        if (s.text) {
+          FFW.drawText(g, s, x, y, w, h, rgb, a);
+          continue;
+        }
         g.globalAlpha = a / 255;
         g.drawImage(rgb === 0xffffff ? s.source : FFW.tint(f[o + 1], s, rgb), x, y, w, h);
         g.globalAlpha = 1;
