@@ -92,12 +92,6 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < t.lines.length; ++i) g.fillText(t.lines[i], t.xs[i], i * t.skip + t.ascent);
       g.restore();
     },
-    forgetTinted: function(id) {
-      var prefix = id + ':';
-      FFW.tinted.forEach(function(_, key) {
-        if (key.startsWith(prefix)) FFW.tinted.delete(key);
-      });
-    },
   },
 
   ffw_canvas_init__deps: ['$FFW'],
@@ -190,7 +184,7 @@ mergeInto(LibraryManager.library, {
     var skip = v.ascent + v.descent;
     var widths = lines.map(function(l) { return Math.ceil(g.measureText(l).width); });
     var w = Math.max.apply(null, widths);
-    var h = (lines.length - 1) * skip + v.ascent + v.descent;
+    var h = lines.length * skip;
     if (w <= 0 || h <= 0) return 0;
     var xs = widths.map(function(lw) {
       return align === 0 ? 0 : align === 2 ? w - lw : Math.floor((w - lw) / 2);
@@ -204,8 +198,7 @@ mergeInto(LibraryManager.library, {
 
   ffw_surface_free__deps: ['$FFW'],
   ffw_surface_free: function(id) {
-    FFW.surfaces.delete(id);
-    FFW.forgetTinted(id);
+    FFW.surfaces.delete(id);  // a text's: only pictures get tinted copies, and they stay
   },
 
   ffw_canvas_size__deps: ['$FFW'],
