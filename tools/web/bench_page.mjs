@@ -1,13 +1,17 @@
 // Times the page in headless Chromium beside a bare Canvas 2D page, in the same run:
 //   node tools/web/bench_page.mjs --web build/web [--runs N]
 // For each CPU speed (Chromium unthrottled, then 4x throttled) and each run, a fresh browser
-// (a first visit: nothing cached) loads the bare page and then the game, both from loopback
-// servers, and reads when each drew its first frame (performance.now(), from the start of the
-// navigation). Then, unthrottled, the game's start button is touched and the main thread's time
-// in every frame drawn until the board is still again is read from the page's own counters,
-// and the loop is checked to stay paused on the idle board. Prints medians; a benchmark, not a
-// test: it fails only when the page cannot be driven.
+// (a first visit: nothing cached) loads the bare page, the bare page that first fetches,
+// compiles and instantiates the game's WebAssembly (with do-nothing imports: what the browser
+// alone spends on the program before any of it runs), and then the game, all from loopback
+// servers whose compressed bodies are made before the first run, and reads when each drew its
+// first frame (performance.now(), from the start of the navigation). Then, unthrottled, the
+// game's start button is touched and the main thread's time in every frame drawn until the
+// board is still again is read from the page's own counters, and the loop is checked to stay
+// paused on the idle board. Prints medians; a benchmark, not a test: it fails only when the
+// page cannot be driven.
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -33,6 +37,20 @@ requestAnimationFrame(() => {
   window.firstFrameAt = performance.now();
 });
 </script></body></html>`;
+
+// The bare page's frame, drawn once the game's program is compiled and instantiated.
+const BARE_WITH_PROGRAM_PAGE = BARE_PAGE.replace(
+    'requestAnimationFrame(() => {',
+    `const stub = (kind) => kind === 'function' ? () => 0
+    : kind === 'memory' ? new WebAssembly.Memory({ initial: 256 })
+    : kind === 'table' ? new WebAssembly.Table({ initial: 0, element: 'anyfunc' })
+    : new WebAssembly.Global({ value: 'i32', mutable: true }, 0);
+WebAssembly.compileStreaming(fetch('fieldforge.wasm')).then((m) => {
+  const imports = {};
+  for (const i of WebAssembly.Module.imports(m)) (imports[i.module] ||= {})[i.name] = stub(i.kind);
+  return WebAssembly.instantiate(m, imports);
+}).then(() => requestAnimationFrame(() => {`,
+).replace('});\n</script>', '}));\n</script>');
 
 function parseArgs(argv) {
     const opts = { web: null, runs: 5 };
@@ -66,14 +84,16 @@ async function openPhone(throttle) {
     return { browser, page };
 }
 
-async function firstFrames(bareUrl, gameUrl, throttle) {
+async function firstFrames(urls, throttle) {
     const { browser, page } = await openPhone(throttle);
     try {
-        await page.navigate(bareUrl, TIMEOUT_MS);
+        await page.navigate(urls.bare, TIMEOUT_MS);
         const bare = await page.waitFor('window.firstFrameAt', TIMEOUT_MS, 'the bare page to draw');
-        await page.navigate(gameUrl, TIMEOUT_MS);
+        await page.navigate(urls.withProgram, TIMEOUT_MS);
+        const withProgram = await page.waitFor('window.firstFrameAt', TIMEOUT_MS, 'the bare page with the program to draw');
+        await page.navigate(urls.game, TIMEOUT_MS);
         await page.waitFor('window.fieldForge && window.fieldForge.ready', TIMEOUT_MS, 'the game to draw');
-        return { bare, game: (await perfOf(page)).firstFrameAt };
+        return { bare, withProgram, game: (await perfOf(page)).firstFrameAt };
     } finally {
         await browser.close();
     }
@@ -125,20 +145,43 @@ async function cascade(gameUrl) {
     }
 }
 
+// Asks for every file of a folder once, compressed, so that no run pays the server's gzip.
+async function warm(server, dir) {
+    for (const name of fs.readdirSync(dir)) {
+        await new Promise((resolve, reject) => {
+            http.get(server.url + encodeURIComponent(name), { headers: { 'Accept-Encoding': 'gzip' } }, (res) => {
+                res.resume();
+                res.on('end', resolve);
+            }).on('error', reject);
+        });
+    }
+}
+
 const opts = parseArgs(process.argv.slice(2));
 const bareDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ffbench-bare-'));
 fs.writeFileSync(path.join(bareDir, 'index.html'), BARE_PAGE);
+const withProgramDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ffbench-program-'));
+fs.writeFileSync(path.join(withProgramDir, 'index.html'), BARE_WITH_PROGRAM_PAGE);
+fs.copyFileSync(path.join(opts.web, 'fieldforge.wasm'), path.join(withProgramDir, 'fieldforge.wasm'));
 const game = await startServer(opts.web, '127.0.0.1', 0);
 const bare = await startServer(bareDir, '127.0.0.1', 0);
+const withProgram = await startServer(withProgramDir, '127.0.0.1', 0);
+const times = (rows, key) => rows.map((r) => r[key].toFixed(0)).join(' ');
 try {
+    await warm(game, opts.web);
+    await warm(withProgram, withProgramDir);
+    const urls = { bare: bare.url, withProgram: withProgram.url, game: game.url };
     for (const throttle of [1, 4]) {
         const rows = [];
-        for (let i = 0; i < opts.runs; i++) rows.push(await firstFrames(bare.url, game.url, throttle));
+        for (let i = 0; i < opts.runs; i++) rows.push(await firstFrames(urls, throttle));
         const b = median(rows.map((r) => r.bare));
+        const p = median(rows.map((r) => r.withProgram));
         const g = median(rows.map((r) => r.game));
         console.log(
             `CPU ${throttle}x: first frame, median of ${opts.runs}: bare canvas ${b.toFixed(0)} ms, ` +
-                `game ${g.toFixed(0)} ms (${(g / b).toFixed(2)}x); game runs ${rows.map((r) => r.game.toFixed(0)).join(' ')}`,
+                `bare canvas after the program's instantiation ${p.toFixed(0)} ms (${(p / b).toFixed(2)}x), ` +
+                `game ${g.toFixed(0)} ms (${(g / b).toFixed(2)}x); runs: bare ${times(rows, 'bare')}, ` +
+                `with the program ${times(rows, 'withProgram')}, game ${times(rows, 'game')}`,
         );
     }
     const c = await cascade(game.url);
@@ -149,6 +192,8 @@ try {
 } finally {
     await game.close();
     await bare.close();
+    await withProgram.close();
     fs.rmSync(bareDir, { recursive: true, force: true });
+    fs.rmSync(withProgramDir, { recursive: true, force: true });
 }
 process.exit(0);
