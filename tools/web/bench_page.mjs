@@ -38,8 +38,14 @@ requestAnimationFrame(() => {
 });
 </script></body></html>`;
 
+function replaceOnce(text, from, to) {
+    if (!text.includes(from)) throw new Error(`bench_page: the bare page no longer has ${JSON.stringify(from)}`);
+    return text.replace(from, to);
+}
+
 // The bare page's frame, drawn once the game's program is compiled and instantiated.
-const BARE_WITH_PROGRAM_PAGE = BARE_PAGE.replace(
+const BARE_WITH_PROGRAM_PAGE = replaceOnce(
+    replaceOnce(BARE_PAGE, '});\n</script>', '}));\n</script>'),
     'requestAnimationFrame(() => {',
     `const stub = (kind) => kind === 'function' ? () => 0
     : kind === 'memory' ? new WebAssembly.Memory({ initial: 256 })
@@ -50,7 +56,7 @@ WebAssembly.compileStreaming(fetch('fieldforge.wasm')).then((m) => {
   for (const i of WebAssembly.Module.imports(m)) (imports[i.module] ||= {})[i.name] = stub(i.kind);
   return WebAssembly.instantiate(m, imports);
 }).then(() => requestAnimationFrame(() => {`,
-).replace('});\n</script>', '}));\n</script>');
+);
 
 function parseArgs(argv) {
     const opts = { web: null, runs: 5 };
