@@ -83,7 +83,7 @@ std::optional<TextSize> CanvasRenderer::Measure(const TextRun& run) {
     if (!ffw_text_make(id, joined.c_str(), px, bold, run.align, size)) return std::nullopt;
     texts_[key] = {id, {size[0], size[1]}, frame_};
     textOrder_.push_back(key);
-    // Texts of this frame stay: each call draws the picture it was placed by.
+    // Texts of this frame stay: each call draws the text it was placed by.
     while (textOrder_.size() > kTextCacheSize) {
         const auto old = texts_.find(textOrder_.front());
         if (old != texts_.end() && old->second.usedInFrame == frame_) break;

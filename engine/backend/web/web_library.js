@@ -198,7 +198,7 @@ mergeInto(LibraryManager.library, {
 
   ffw_surface_free__deps: ['$FFW'],
   ffw_surface_free: function(id) {
-    FFW.surfaces.delete(id);  // a text's: only pictures get tinted copies, and they stay
+    FFW.surfaces.delete(id);  // only texts are freed, and texts have no tinted copies
   },
 
   ffw_canvas_size__deps: ['$FFW'],
