@@ -29,6 +29,22 @@ ff_install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The page's test tools from npm, at the versions package-lock.json pins (npm ci), installed
+# again only when the lock file changes. Browsers are the system's: nothing is downloaded.
+ff_install_node_modules() {
+    local stamp="$ff_root/node_modules/.ff-lock-digest" digest
+    digest=$(sha256sum "$ff_root/package-lock.json" | cut -d' ' -f1)
+    [[ "$(cat "$stamp" 2>/dev/null)" == "$digest" ]] && return 0
+    if ! command -v npm > /dev/null; then
+        local sudo=()
+        [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends npm
+    fi
+    echo "Installing the page's test tools (npm ci)"
+    (cd "$ff_root" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    echo "$digest" > "$stamp"
+}
+
 # ff_build DIR [cmake options...]: configure DIR once (again only when the options change), then
 # build incrementally.
 ff_build() {
