@@ -101,6 +101,11 @@ std::optional<std::string> TryWriteFileAtomically(const std::string& path,
         if (const int err = g_writeFault(path)) return "cannot write " + path + ": " + Reason(err);
     }
     const fs::path target(path);
+    // A rename would put a file in place of /dev/full, a pipe or a socket someone gave as path.
+    std::error_code statError;
+    const fs::file_status status = fs::status(target, statError);
+    if (!statError && fs::exists(status) && !fs::is_regular_file(status))
+        return "cannot write " + path + ": not a regular file";
     const fs::path temp = target.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot write " + temp.string() + ": " + Reason(errno);

@@ -13,7 +13,9 @@
 namespace engine {
 
 /// Writes bytes to a temporary file in the same folder, flushes it to disk and renames it over
-/// path, so a crash leaves either the old or the new file. Nothing on success, else the reason.
+/// path, so a crash leaves either the old or the new file. A path that holds something other
+/// than a regular file (a device, a folder) is refused, never replaced. Nothing on success,
+/// else the reason.
 std::optional<std::string> TryWriteFileAtomically(const std::string& path,
                                                   const std::string& bytes);
 /// TryWriteFileAtomically that logs the failure; false when the file was not written.

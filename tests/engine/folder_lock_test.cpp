@@ -1,6 +1,7 @@
 // One process owns a folder: a second claim is refused while the first lives, and the lock goes
-// with its owner however the owner ends.
+// with its owner however the owner ends. Writes never replace what is not a regular file.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,42 @@ TEST(ReadOnlyPreferences, ChangesStayInMemoryAndTheFileIsNeitherWrittenNorSetAsi
             ++files;
         EXPECT_EQ(files, c.file ? 1u : 0u) << "a copy was set aside or a temporary file left";
     }
+}
+
+// ---- targets that are no regular file ----
+
+TEST(AtomicWrite, ATargetThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+    TempDir dir;
+    const std::string folder = dir.File("a folder");
+    fs::create_directories(folder);
+    struct Case {
+        std::string name;
+        std::string path;
+        fs::file_type type;
+    };
+    std::vector<Case> cases = {{"a folder", folder, fs::file_type::directory}};
+#ifndef __EMSCRIPTEN__
+    const std::string fifo = dir.File("a pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string link = dir.File("a link to the pipe");
+    fs::create_symlink(fifo, link);
+    cases.push_back({"a named pipe", fifo, fs::file_type::fifo});
+    // Followed: what it names is no regular file, and the link is not replaced either.
+    cases.push_back({"a link to a pipe", link, fs::file_type::symlink});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto error = engine::TryWriteFileAtomically(c.path, "bytes");
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, "cannot write " + c.path + ": not a regular file");
+        EXPECT_EQ(fs::symlink_status(c.path).type(), c.type);
+        EXPECT_FALSE(fs::exists(c.path + ".tmp"));
+    }
+    // A regular file is written as always.
+    const std::string file = dir.File("file");
+    WriteText(file, "old");
+    EXPECT_FALSE(engine::TryWriteFileAtomically(file, "new"));
+    EXPECT_EQ(ReadText(file), "new");
 }
 
 }  // namespace
