@@ -244,8 +244,7 @@ void ClaimDataFolder(engine::World& world) {
         case engine::FolderLock::Outcome::Unavailable:
             // The writes will fail too, or succeed unguarded; either way the game plays on.
             engine::Log::Write("the data folder " + files.WritableDir() + " cannot be locked (" +
-                               files.ClaimError() +
-                               "); a second copy of the game on it would "
+                               files.ClaimError() + "); a second copy of the game on it would " +
                                "not be noticed");
             return;
         case engine::FolderLock::Outcome::HeldElsewhere:

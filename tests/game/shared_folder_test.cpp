@@ -144,6 +144,26 @@ TEST(SharedDataFolder, ASecondCopyPlaysOnAndWritesNothingThere) {
     }
 }
 
+TEST(SharedDataFolder, AFolderThatCannotBeLockedIsPlayedAsBeforeWithOneLine) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a page takes no lock";
+#endif
+    TempDir dir;
+    engine::WriteFileAtomically(dir.File("file"), "x");
+    const std::string folder = dir.File("file/data");  // cannot be made
+    engine::LogCapture log;
+    {
+        GameSession session(On(folder, 1));
+        EXPECT_FALSE(session.world().files().WritableDirHeldElsewhere());
+        autoplay::PlayGames(session, 1, {});
+    }
+    EXPECT_EQ(LinesWith(log, "the data folder " + folder + " cannot be locked ("), 1);
+    EXPECT_EQ(LinesWith(log, kInUse), 0);
+    EXPECT_EQ(log.Count(kNotice), 0u);
+    // The saves' own failure path speaks for the folder, as it did before.
+    EXPECT_TRUE(log.Contains("notice: 进度暂时无法保存，游戏会继续尝试"));
+}
+
 // ---- two processes ----
 
 #ifdef FF_RUNNER_PROGRAM
