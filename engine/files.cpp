@@ -1,6 +1,7 @@
 #include "engine/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +101,11 @@ std::optional<std::string> TryWriteFileAtomically(const std::string& path,
         if (const int err = g_writeFault(path)) return "cannot write " + path + ": " + Reason(err);
     }
     const fs::path target(path);
+    // A rename would put a file in place of /dev/full, a pipe or a socket someone gave as path.
+    std::error_code statError;
+    const fs::file_status status = fs::status(target, statError);
+    if (!statError && fs::exists(status) && !fs::is_regular_file(status))
+        return "cannot write " + path + ": not a regular file";
     const fs::path temp = target.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot write " + temp.string() + ": " + Reason(errno);
@@ -377,6 +383,69 @@ void BackgroundWriter::SetBeforeWriteHookForTesting(Hook hook) {
     g_beforeBackgroundWrite = std::move(hook);
 }
 
+// ---- FolderLock ----
+
+FolderLock FolderLock::Claim(const std::string& folder) {
+    FolderLock lock;
+#ifdef __EMSCRIPTEN__
+    // One page owns its storage; nothing to lock, and nothing is written for it.
+    (void)folder;
+    lock.outcome_ = Outcome::Owned;
+#else
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        lock.error_ = "cannot create " + folder + ": " + ec.message();
+        return lock;
+    }
+    const std::string path = (fs::path(folder) / kFileName).string();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A folder that can be read but not written: the lock file of an earlier run still locks.
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        lock.error_ = "cannot open " + path + ": " + Reason(errno);
+        return lock;
+    }
+    int rc = 0;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        lock.fd_ = fd;
+        lock.outcome_ = Outcome::Owned;
+        return lock;
+    }
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) {
+        lock.outcome_ = Outcome::HeldElsewhere;
+    } else {
+        lock.error_ = "cannot lock " + path + ": " + Reason(err);
+    }
+#endif
+    return lock;
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      outcome_(std::exchange(other.outcome_, Outcome::Unavailable)),
+      error_(std::move(other.error_)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        outcome_ = std::exchange(other.outcome_, Outcome::Unavailable);
+        error_ = std::move(other.error_);
+    }
+    return *this;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+}
+
 // ---- FileSystem ----
 
 FileSystem::FileSystem(std::string writableDir, std::string readOnlyDir, std::string dataFolderName)
@@ -414,7 +483,16 @@ const std::string& FileSystem::WritableDir() const {
 
 void FileSystem::SetWritableDir(std::string dir) {
     if (dir.empty() && !dataFolderName_.empty()) dir = DefaultWritableDir(dataFolderName_);
+    if (dir != writableDir_ && claim_) {
+        FlushWrites();  // what is under way still belongs to the folder claimed
+        claim_.reset();
+    }
     writableDir_ = std::move(dir);
+}
+
+FolderLock::Outcome FileSystem::ClaimWritableDir() {
+    if (!claim_) claim_ = FolderLock::Claim(WritableDir());
+    return claim_->Result();
 }
 
 std::optional<std::string> FileSystem::TryEnsureWritableDir() const {

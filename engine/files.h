@@ -13,7 +13,9 @@
 namespace engine {
 
 /// Writes bytes to a temporary file in the same folder, flushes it to disk and renames it over
-/// path, so a crash leaves either the old or the new file. Nothing on success, else the reason.
+/// path, so a crash leaves either the old or the new file. A path that holds something other
+/// than a regular file (a device, a folder) is refused, never replaced. Nothing on success,
+/// else the reason.
 std::optional<std::string> TryWriteFileAtomically(const std::string& path,
                                                   const std::string& bytes);
 /// TryWriteFileAtomically that logs the failure; false when the file was not written.
@@ -102,6 +104,40 @@ class BackgroundWriter {
     std::unique_ptr<State> state_;
 };
 
+/// One process's claim on a folder: an exclusive flock(2) on the file kFileName in it, held while
+/// the object lives. The kernel drops it when the process ends however it ends, so an owner
+/// that is killed leaves no stale claim behind. Two claims conflict even within one process.
+/// In a browser there is one process per page's storage, and every claim is Owned.
+class FolderLock {
+  public:
+    static constexpr const char* kFileName = "folder.lock";
+    enum class Outcome {
+        Owned,          // this object holds the folder
+        HeldElsewhere,  // another process (or another claim) holds it
+        Unavailable,    // the lock file could not be made or locked: Error() says why
+    };
+
+    /// Creates the folder when it is missing; never waits for the lock.
+    static FolderLock Claim(const std::string& folder);
+
+    FolderLock() = default;
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    /// Releases the folder.
+    ~FolderLock();
+
+    Outcome Result() const { return outcome_; }
+    bool Owned() const { return outcome_ == Outcome::Owned; }
+    const std::string& Error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    Outcome outcome_ = Outcome::Unavailable;
+    std::string error_;
+};
+
 /// An asynchronous read of a read-only file.
 class AsyncRead {
   public:
@@ -136,6 +172,17 @@ class FileSystem {
     /// Empty: back to the user's data folder of the application.
     void SetWritableDir(std::string dir);
     void SetReadOnlyDir(std::string dir) { readOnlyDir_ = std::move(dir); }
+    /// Claims the writable folder for this process (FolderLock) until the file system ends or
+    /// the folder changes; asked again, answers the first claim. What a folder held elsewhere
+    /// means is the application's to decide.
+    FolderLock::Outcome ClaimWritableDir();
+    /// True when a claim found the writable folder held by another process.
+    bool WritableDirHeldElsewhere() const {
+        return claim_ && claim_->Result() == FolderLock::Outcome::HeldElsewhere;
+    }
+    /// The reason an Unavailable claim gives; empty otherwise.
+    std::string ClaimError() const { return claim_ ? claim_->Error() : std::string(); }
+
     /// Creates the writable folder if needed; false (and a log line) when it cannot.
     bool EnsureWritableDir() const;
     /// Creates the writable folder if needed; nothing on success, else the reason (not logged).
@@ -164,6 +211,7 @@ class FileSystem {
     std::string readOnlyDir_;
     std::string dataFolderName_;
     std::vector<std::shared_ptr<AsyncRead>> pending_;
+    std::optional<FolderLock> claim_;  // before writer_: released after its last write
     std::unique_ptr<BackgroundWriter> writer_;
 };
 

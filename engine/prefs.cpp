@@ -88,7 +88,8 @@ void Preferences::Load() {
     if (!Parse(read.text, values_, &dropped)) {
         values_.clear();
         Log::Error("preferences " + Path() + " are not valid (not a JSON object); " +
-                   MoveAside(Path()).Describe() + "; starting from the defaults");
+                   (readOnly_ ? "left as they are" : MoveAside(Path()).Describe()) +
+                   "; starting from the defaults");
         return;
     }
     if (dropped.empty()) return;
@@ -98,11 +99,12 @@ void Preferences::Load() {
     for (const auto& key : dropped)
         names += (names.empty() ? "" : ", ") + key.substr(0, 64);
     Log::Error("preferences " + Path() + " hold values that are no whole numbers (" + names +
-               "); " + CopyAside(Path()).Describe() + "; those keys read their defaults");
+               "); " + (readOnly_ ? "left as they are" : CopyAside(Path()).Describe()) +
+               "; those keys read their defaults");
 }
 
 void Preferences::Save() {
-    if (locked_) return;
+    if (locked_ || readOnly_) return;
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (const auto& [k, v] : values_)
         doc[k] = v;

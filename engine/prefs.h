@@ -24,6 +24,9 @@ class Preferences {
     void Reload() { loaded_ = false; }
     std::string Path() const;
     void SetFolder(std::string folder);
+    /// Read-only: changes stay in memory, and the file is never written, moved or copied aside
+    /// (its folder belongs to another process).
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
     /// Parses the stored text; a whole number written as a float (2890.0) reads as its integer;
     /// keys whose value is no 32-bit whole number are dropped and named in dropped.
@@ -39,6 +42,7 @@ class Preferences {
     bool unsaved_ = false;
     bool failureLogged_ = false;
     bool locked_ = false;  // the file is there but cannot be read: it is never written over
+    bool readOnly_ = false;
     std::map<std::string, int> values_;
 };
 

@@ -9,7 +9,9 @@
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/files.h"
+#include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "game/ads/ad_manager.h"
@@ -234,6 +236,29 @@ std::string FreshTempDir() {
 
 }  // namespace
 
+void ClaimDataFolder(engine::World& world) {
+    engine::FileSystem& files = world.files();
+    switch (files.ClaimWritableDir()) {
+        case engine::FolderLock::Outcome::Owned:
+            return;
+        case engine::FolderLock::Outcome::Unavailable:
+            // The writes will fail too, or succeed unguarded; either way the game plays on.
+            engine::Log::Write("the data folder " + files.WritableDir() + " cannot be locked (" +
+                               files.ClaimError() + "); a second copy of the game on it would " +
+                               "not be noticed");
+            return;
+        case engine::FolderLock::Outcome::HeldElsewhere:
+            break;
+    }
+    // Two copies writing one folder would each write their own documents over the other's:
+    // this one plays on, and the documents, the kept game, the ranking, the journal and the
+    // preferences are read but never written, moved aside or removed.
+    engine::Log::Error("the data folder " + files.WritableDir() +
+                       " is in use by another copy of the game; this run plays on and writes "
+                       "nothing there");
+    world.prefs().SetReadOnly(true);
+}
+
 GameSession::GameSession(SessionOptions o) {
     if (o.dataDir.empty()) {
         dataDir_ = FreshTempDir();
@@ -259,6 +284,7 @@ GameSession::GameSession(SessionOptions o) {
     config.screenHeight = o.screenHeight;
     config.keepPictureFiles = o.keepPictureFiles;
     world_ = std::make_unique<engine::World>(config);
+    ClaimDataFolder(*world_);
     if (o.date) world_->clock().Fix(*o.date);
     loop_ = std::make_unique<engine::HeadlessBackend>(*world_);
     const SceneSettings settings = o.settingsFromAssets ? SceneSettings::Load(assets) : o.settings;

@@ -22,6 +22,11 @@ void BuildGameScene(engine::World& world, const SceneSettings& settings);
 engine::Template PlaceholderTemplate();
 engine::Template TileTemplate(engine::World& world, const SceneSettings& settings);
 
+/// Claims the world's writable folder for this process. When another copy of the game holds
+/// it, logs so once and makes the preferences read-only; the save documents, the kept game and
+/// the ranking see WritableDirHeldElsewhere() and write nothing either.
+void ClaimDataFolder(engine::World& world);
+
 struct SessionOptions {
     uint64_t seed = 1;
     std::string dataDir;       // writable data folder; empty: a fresh temporary folder

@@ -119,8 +119,11 @@ int Screenshot(Options& o) {
     GameSession session(o.session);  // in a fresh temporary data folder unless one is given
     session.StartGame();
     session.Settle();
-    if (!engine::sdl::RenderToPng(session.world(), o.screenshot, identity::AdPlaceholderTexts()))
+    if (const auto failed = engine::sdl::TryRenderToPng(session.world(), o.screenshot,
+                                                        identity::AdPlaceholderTexts())) {
+        std::fprintf(stderr, "fieldforge: %s\n", failed->c_str());
         return 1;
+    }
     std::printf("wrote %s (%dx%d)\n", o.screenshot.c_str(), session.world().ScreenWidth(),
                 session.world().ScreenHeight());
     return 0;

@@ -14,6 +14,7 @@
 #include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
+#include "engine/json_depth.h"
 #include "engine/log.h"
 #include "engine/network.h"
 #include "engine/number_text.h"
@@ -91,6 +92,13 @@ void ScriptRunner::OnLog(const std::string& line) {
 }
 
 bool ScriptRunner::Load(std::string_view scriptText) {
+    // Checked before parsing: the reader and the messages that quote a value recurse, and a
+    // text nested thousands deep would overflow the stack.
+    if (engine::JsonNestingDepth(scriptText) > engine::kJsonMaxNesting) {
+        error_ = "script: nested deeper than " + std::to_string(engine::kJsonMaxNesting) +
+                 " levels of arrays and objects";
+        return false;
+    }
     const In j = In::parse(scriptText.begin(), scriptText.end(), nullptr, false);
     if (j.is_discarded()) {
         error_ = "script: not JSON";

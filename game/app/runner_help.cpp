@@ -45,7 +45,8 @@ for byte.
 options:
   --seed N          random seed; overrides the script's "seed" (default 1)
   --data-dir DIR    writable data folder (default: a new temporary folder, removed at the
-                    end); log lines print it as <data>
+                    end); log lines print it as <data>. A folder another copy of the game
+                    holds is played on without writing anything there (a line says so)
   --assets DIR      read-only data folder (default: the build's assets)
   --screen WxH      screen size the camera fit sees (default 1080x1920)
   --mute            no music and no sound in this run, as the game's --mute (the saved

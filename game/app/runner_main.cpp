@@ -71,6 +71,15 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// The log goes to the state lines only; this belongs on the terminal too.
+void SayIfFolderShared(engine::World& world) {
+    if (!world.files().WritableDirHeldElsewhere()) return;
+    std::fprintf(stderr,
+                 "fieldforge-run: the data folder %s is in use by another copy of the game; "
+                 "this run plays on and writes nothing there\n",
+                 world.files().WritableDir().c_str());
+}
+
 int RunScriptFile(const Options& o) {
     const auto text = engine::ReadWholeFile(o.script);
     if (!text) {
@@ -82,7 +91,10 @@ int RunScriptFile(const Options& o) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     };
-    if (runner.Load(*text)) runner.RunAll();
+    if (runner.Load(*text)) {
+        SayIfFolderShared(runner.Session()->world());
+        runner.RunAll();
+    }
     std::fflush(stdout);
     if (runner.Status() != 0) std::fprintf(stderr, "fieldforge-run: %s\n", runner.Error().c_str());
     return runner.Status();
@@ -113,6 +125,7 @@ int Autoplay(const Options& o) {
         s.mute = o.runner.mute;
         s.keepGameInProgress = o.runner.keepGameInProgress;
         GameSession session(s);
+        SayIfFolderShared(session.world());
         const auto start = std::chrono::steady_clock::now();
         int unfinished = 0;
         autoplay::PlayGames(session, static_cast<int>(o.autoplay),

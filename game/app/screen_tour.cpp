@@ -33,11 +33,16 @@ class Tour {
         return true;
     }
     void Shot(const std::string& name) {
+        if (writeFailed_) return;  // the folder takes no pictures: one line says so, not twelve
         const std::string path = (std::filesystem::path(dir_) / (name + ".png")).string();
-        if (engine::sdl::RenderToPng(session_.world(), path, identity::AdPlaceholderTexts()))
-            std::printf("%s\n", path.c_str());
-        else
+        if (const auto failed = engine::sdl::TryRenderToPng(session_.world(), path,
+                                                            identity::AdPlaceholderTexts())) {
+            std::fprintf(stderr, "screen tour: %s\n", failed->c_str());
             ok_ = false;
+            writeFailed_ = true;
+        } else {
+            std::printf("%s\n", path.c_str());
+        }
     }
     // A board on which no two neighbours share a colour: no merge is left.
     void NoMergeLeft() {
@@ -62,12 +67,19 @@ class Tour {
     std::string dir_;
     GameSession session_;
     bool ok_ = true;
+    bool writeFailed_ = false;
 };
 
 }  // namespace
 
 int RenderScreenTour(const std::string& dir, SessionOptions options) {
-    std::filesystem::create_directories(dir);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "fieldforge: cannot create the folder %s for the screens: %s\n",
+                     dir.c_str(), ec.message().c_str());
+        return 1;
+    }
     engine::Log::SetEcho(false);
     Tour t(dir, std::move(options));
     t.session().StepSeconds(0.5);

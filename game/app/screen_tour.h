@@ -7,5 +7,6 @@
 
 #include "game/app/game_scene.h"
 
-/// Writes one PNG per screen into dir and prints each path; non-zero when a control was missing.
+/// Writes one PNG per screen into dir and prints each path; non-zero, with a line on stderr,
+/// when a control was missing or the folder cannot be made or written.
 int RenderScreenTour(const std::string& dir, SessionOptions options);

@@ -330,6 +330,9 @@ void GameInProgress::Open(const std::string& folder, int32_t columns, int32_t ro
     found_.reset();
     written_.reset();
     unreadable_ = false;
+    // Another copy of the game owns the folder: its game can be continued here, never written.
+    engine::World* world = engine::World::Current();
+    shared_ = world && world->files().WritableDirHeldElsewhere();
     if (!enabled_) return;  // keeping nothing, it neither offers nor sets aside a file
     const std::string path = Path();
     const engine::FileRead read = engine::ReadFile(path, kept::kMaxBytes);
@@ -360,13 +363,12 @@ void GameInProgress::Open(const std::string& folder, int32_t columns, int32_t ro
             return;
         }
     }
-    const engine::Aside aside = engine::MoveAside(path);
     engine::Log::Write("game in progress " + path + " cannot be continued (" + reason + "); " +
-                       aside.Describe());
+                       (shared_ ? "left as it is" : engine::MoveAside(path).Describe()));
 }
 
 bool GameInProgress::CanWrite() const {
-    return enabled_ && !unreadable_ && !folder_.empty() && engine::World::Current();
+    return enabled_ && !unreadable_ && !shared_ && !folder_.empty() && engine::World::Current();
 }
 
 void GameInProgress::CheckFailures() {

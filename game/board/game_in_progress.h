@@ -111,5 +111,6 @@ class GameInProgress {
     std::optional<std::string> written_;  // the text the file holds, as far as this run knows
     bool enabled_ = true;
     bool unreadable_ = false;  // the file could not be read: never write over it
+    bool shared_ = false;      // the folder is another process's: never write to it
     bool failureLogged_ = false;
 };

@@ -68,7 +68,13 @@ void ClampStored(const char* name, int32_t& value, int32_t lo, int32_t hi) {
 
 void playerInfo::Start() {
     PrepareSaves();
-    ReplayUnfinishedSaves();
+    if (world().files().WritableDirHeldElsewhere()) {
+        // Another copy of the game owns the folder (the log says so): its journal is its own.
+        saves_.Lock();
+        ShowNotice("游戏已在另一个窗口中运行，本次进度不会保存");
+    } else {
+        ReplayUnfinishedSaves();
+    }
     LoadPlayerList();
     LoadTanskList();
     LoadOneEquipList();
@@ -209,9 +215,11 @@ std::optional<Doc> playerInfo::LoadObjectFormJsonField(const std::string& fileNa
             break;
     }
     // Never lose what a player earned: keep the unreadable file beside the new one.
-    const engine::Aside aside = engine::MoveAside(path);
-    engine::Log::Write("save file " + path + " is not a valid document (" + reason + "); " +
-                       aside.Describe() + "; starting from the defaults");
+    const std::string kept = world().files().WritableDirHeldElsewhere()
+                                 ? "left as it is"
+                                 : engine::MoveAside(path).Describe();
+    engine::Log::Write("save file " + path + " is not a valid document (" + reason + "); " + kept +
+                       "; starting from the defaults");
     return std::nullopt;
 }
 

@@ -113,6 +113,9 @@ void ScoreRanking::Load() {
     saves_.SetFolder(world().files().WritableDir());
     saves_.OnFailureNotice(
         [](const std::string& text) { UIMangger::Instance()->ShowNotice(text); });
+    // A folder another copy of the game owns: this run ranks its games in memory only.
+    const bool shared = world().files().WritableDirHeldElsewhere();
+    if (shared) saves_.Lock();
     const std::string path = Path();
     const engine::FileRead read = engine::ReadFile(path, kMaxFileBytes);
     std::string reason;
@@ -134,7 +137,8 @@ void ScoreRanking::Load() {
     }
     entries_.clear();
     engine::Log::Write("ranking " + path + " is not valid (" + reason + "); " +
-                       engine::MoveAside(path).Describe() + "; the ranking starts empty");
+                       (shared ? "left as it is" : engine::MoveAside(path).Describe()) +
+                       "; the ranking starts empty");
 }
 
 const std::vector<RankEntry>& ScoreRanking::Entries() {

@@ -52,7 +52,10 @@ SDL_Surface* LoadPng(const std::string& path, std::string& error) {
     return FinishRead(image, error);
 }
 
-bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error) {
+// Encoded in memory, for the caller to write as it writes any file: libpng's own file writer
+// does not tell a full disk from success, and when it fails it removes the path, even a
+// device such as /dev/full.
+bool EncodePng(SDL_Surface* surface, std::string& bytes, std::string& error) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) {
         error = SDL_GetError();
@@ -64,9 +67,18 @@ bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error) 
     image.width = static_cast<png_uint_32>(argb->w);
     image.height = static_cast<png_uint_32>(argb->h);
     image.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    const bool ok =
-        png_image_write_to_file(&image, path.c_str(), 0, argb->pixels, argb->pitch, nullptr) != 0;
-    if (!ok) error = image.message;
+    png_alloc_size_t size = 0;
+    bool ok =
+        png_image_write_get_memory_size(image, size, 0, argb->pixels, argb->pitch, nullptr) != 0;
+    if (ok) {
+        bytes.resize(size);
+        ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, argb->pixels, argb->pitch,
+                                       nullptr) != 0;
+    }
+    if (ok)
+        bytes.resize(size);
+    else
+        error = image.message;
     png_image_free(&image);
     SDL_FreeSurface(argb);
     return ok;

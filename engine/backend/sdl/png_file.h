@@ -15,8 +15,8 @@ namespace engine::sdl {
 SDL_Surface* DecodePng(const unsigned char* data, size_t size, std::string& error);
 /// The same from a file.
 SDL_Surface* LoadPng(const std::string& path, std::string& error);
-/// Writes a surface (any pixel format) as a PNG file with alpha; false with the reason in
-/// `error`.
-bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error);
+/// A surface (any pixel format) as the bytes of a PNG file with alpha, for TryWriteFileAtomically;
+/// false with the reason in `error`.
+bool EncodePng(SDL_Surface* surface, std::string& bytes, std::string& error);
 
 }  // namespace engine::sdl

@@ -12,6 +12,7 @@
 #include "engine/ads/ad_sdk.h"
 #include "engine/backend/sdl/audio_mixer.h"
 #include "engine/backend/sdl/png_file.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -346,19 +347,21 @@ void SdlApp::LogCaches() const {
                std::to_string(frames_->TextCount()) + " texts in " + kib(frames_->TextBytes()));
 }
 
-bool RenderToPng(World& world, const std::string& path, const ads::PlaceholderTexts& adTexts,
-                 const FrameRenderer::Overlay& overlay) {
+std::optional<std::string> TryRenderToPng(World& world, const std::string& path,
+                                          const ads::PlaceholderTexts& adTexts,
+                                          const FrameRenderer::Overlay& overlay) {
     const int width = world.ScreenWidth(), height = world.ScreenHeight();
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return false;
+    if (!surface) return "cannot draw " + path + ": " + SDL_GetError();
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
+        std::string why = "cannot draw " + path + ": " + SDL_GetError();
         SDL_FreeSurface(surface);
-        return false;
+        return why;
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    bool ok = false;
+    std::optional<std::string> failed;
     {
         FrameRenderer frames(renderer);
         // The picture shows what the window shows, ad placeholders included.
@@ -368,13 +371,22 @@ bool RenderToPng(World& world, const std::string& path, const ads::PlaceholderTe
         });
         frames.Draw(world);
         SDL_RenderPresent(renderer);
-        std::string error;
-        ok = SavePng(surface, path, error);
-        if (!ok) Log::Error("cannot write " + path + ": " + error);
+        std::string png, error;
+        if (!EncodePng(surface, png, error))
+            failed = "cannot encode " + path + ": " + error;
+        else
+            failed = TryWriteFileAtomically(path, png);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
-    return ok;
+    return failed;
+}
+
+bool RenderToPng(World& world, const std::string& path, const ads::PlaceholderTexts& adTexts,
+                 const FrameRenderer::Overlay& overlay) {
+    const auto failed = TryRenderToPng(world, path, adTexts, overlay);
+    if (failed) Log::Error(*failed);
+    return !failed;
 }
 
 }  // namespace engine::sdl

@@ -74,6 +74,11 @@ class SdlApp {
 
 /// Draws the world's current frame into a picture of the world's screen size, without a
 /// display, and writes it as a PNG file; the ads on screen show as in the window, with adTexts.
+/// Nothing on success, else the reason ("cannot write /dev/full: not a regular file").
+std::optional<std::string> TryRenderToPng(World& world, const std::string& path,
+                                          const ads::PlaceholderTexts& adTexts,
+                                          const FrameRenderer::Overlay& overlay = {});
+/// TryRenderToPng that logs the failure; false when no picture was written.
 bool RenderToPng(World& world, const std::string& path, const ads::PlaceholderTexts& adTexts,
                  const FrameRenderer::Overlay& overlay = {});
 
