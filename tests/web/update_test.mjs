@@ -311,7 +311,8 @@ async function newBuildCase(browser, browserName, mode, builds) {
             "A's worker to be active",
         );
         await tap(page, START_BUTTON, 'the start button');
-        const kept = await pollUntil(() => keptGame(page), LOAD_TIMEOUT_MS, `${KEPT_FILE} to be written`);
+        // Written once the first cascade has settled, which a loaded machine draws slowly.
+        const kept = await pollUntil(() => keptGame(page), 2 * LOAD_TIMEOUT_MS, `${KEPT_FILE} to be written`);
         // Written to IndexedDB after each save; leaving the page flushes again.
         await sleep(1500);
 
