@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app_update.h"
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/object.h"
@@ -133,6 +134,8 @@ class World {
     FileSystem& files() { return *files_; }
     Resources& resources() { return *resources_; }
     Network& network() { return *network_; }
+    /// A newer version of the application, when the platform offers one.
+    AppUpdate& appUpdate() { return appUpdate_; }
 
     // Application quit: every behaviour's quit callback runs, then the back end stops.
     void Quit();
@@ -240,6 +243,7 @@ class World {
     std::unique_ptr<FileSystem> files_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Network> network_;
+    AppUpdate appUpdate_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-# Copies the page's files into OUT_DIR (filling in @FF_DATA_SIZE@) and writes sw.js, listing every file of the folder and
-# versioned by their digest.
+# Copies the page's files into OUT_DIR (filling in @FF_DATA_SIZE@) and writes sw.js, listing every file of the folder
+# with its SHA-256 (the worker checks what it caches against them) and versioned by their digest.
+# Run again on a folder (cmake -DSOURCE_DIR=web -DOUT_DIR=DIR -P web/write_page.cmake) it writes sw.js for what is there.
 # index.html is told the data package's size, for its progress bar.
 file(SIZE ${OUT_DIR}/fieldforge.data FF_DATA_SIZE)
 foreach(name ${PAGE_FILES})
@@ -9,16 +10,19 @@ file(GLOB files RELATIVE ${OUT_DIR} ${OUT_DIR}/*)
 list(REMOVE_ITEM files sw.js)
 list(SORT files)
 set(digests "")
-set(listed "'./'")
+set(listed "")
 foreach(name ${files})
   if(IS_DIRECTORY ${OUT_DIR}/${name})
     continue()
   endif()
   file(SHA256 ${OUT_DIR}/${name} digest)
   string(APPEND digests "${name}:${digest}\n")
-  string(APPEND listed ", '${name}'")
+  string(APPEND listed ", '${name}': '${digest}'")
+  if(name STREQUAL "index.html")
+    set(page_digest ${digest})
+  endif()
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 FF_WEB_VERSION)
-set(FF_WEB_FILES ${listed})
+set(FF_WEB_DIGESTS "'./': '${page_digest}'${listed}")
 configure_file(${SOURCE_DIR}/sw.js.in ${OUT_DIR}/sw.js @ONLY)

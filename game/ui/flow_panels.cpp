@@ -1,5 +1,6 @@
 #include "game/ui/flow_panels.h"
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -33,6 +34,17 @@ void PanelStart::Start() {
         b->gameObject().SetActive(GameController::Instance()->HasGameToContinue());
 }
 
+// The offer can come at any frame (the page learns of a new build while the game runs).
+void PanelStart::Update() {
+    auto* b = updateButton.get();
+    if (!b) return;
+    const bool offered = gameObject().world().appUpdate().Offered();
+    if (offered == updateShown_) return;
+    updateShown_ = offered;
+    b->gameObject().SetActive(offered);
+    if (offered) engine::Log::Write("a new version is ready: the start screen offers it");
+}
+
 void PanelStart::OnDisable() {
     AdManager::Instance()->HideAdBanner();
 }
@@ -59,6 +71,18 @@ void PanelStart::OnTaskButtonClick() {
 
 void PanelStart::OnOpenPanelEquipButtonClick() {
     UIMangger::Instance()->ShowPanelEquip();
+}
+
+void PanelStart::OnUpdateButtonClick() {
+    engine::AppUpdate& update = gameObject().world().appUpdate();
+    if (!update.Offered()) return;
+    ClickSound();
+    engine::Log::Write("taking the new version: the game in progress and the files are kept first");
+    GameInProgress& keeper = GameController::Instance()->GameKeeper();
+    keeper.Keep();
+    keeper.Flush();
+    gameObject().world().files().FlushWrites();
+    update.TakeNow();
 }
 
 // ---- PanelMain ----

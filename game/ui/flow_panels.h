@@ -9,12 +9,15 @@
 
 /// The start screen. Requests the bottom banner before its first frame and hides the banner
 /// when it goes; it is never shown again (restart and play again go straight into a game).
-/// Its continue button shows only when an earlier run left a game in progress.
+/// Its continue button shows only when an earlier run left a game in progress; its update
+/// button only while the platform offers a new version (engine::AppUpdate).
 class PanelStart : public UIPanel {
   public:
     engine::Link<engine::Button> continueButton;  // laid out
+    engine::Link<engine::Button> updateButton;    // laid out
 
     void Start() override;
+    void Update() override;
     void OnDisable() override;
 
     void OnStartButtonClick();
@@ -22,6 +25,11 @@ class PanelStart : public UIPanel {
     void OnRankingButtonClick();
     void OnTaskButtonClick();
     void OnOpenPanelEquipButtonClick();
+    /// Keeps the game in progress and the files, then takes the new version (which ends the run).
+    void OnUpdateButtonClick();
+
+  private:
+    bool updateShown_ = false;
 };
 
 /// The in-game screen: HUD above the board, skill bar below it. The top banner is shown

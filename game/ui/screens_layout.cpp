@@ -695,6 +695,12 @@ void BuildStart(World& world, GameObject& canvas, const Pictures& pics, Built& b
         OpenRankingToo(ranking);
         // In the top corners, clear of the bottom banner.
         SoundSwitches(root, 496.f, 232.f, 152.f, 24);
+        // Between them, shown by the panel while a new version waits.
+        Button& update = MakeButton(root, "UpdateButton", Centre(0.f, 496.f, 290.f, 96.f),
+                                    "有新版本，点击更新", Secondary(24));
+        Bind(update, panel, &PanelStart::OnUpdateButtonClick);
+        update.gameObject().SetActive(false);
+        panel.updateButton = L(update);
     });
 }
 

@@ -52,6 +52,8 @@
 //   Canvas/PanelStart/RankingButton                    ranking
 //   Canvas/PanelStart/MusicButton                      music on or off, as on the pause panel
 //   Canvas/PanelStart/SoundButton                      sound effects on or off
+//   Canvas/PanelStart/UpdateButton                     take the new version the platform
+//                                                      offers (shown only then)
 //   Canvas/PanelGuidance                               rules, two pages
 //   Canvas/PanelGuidance/TipMenuEquip/CloseButton      page one: on to page two
 //   Canvas/PanelGuidance/TipMenuSkill/CloseButton      page two: close the rules

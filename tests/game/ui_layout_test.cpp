@@ -242,7 +242,11 @@ TEST_P(LayoutOnScreen, NoTwoControlsOrLabelsOfTheStartAndPausePanelsOverlap) {
         }
         return found;
     };
-    expectApart("Canvas/PanelStart", {"MusicButton", "SoundButton", "StartButton", "Title"});
+    // With every control it can show: the button of a new version too.
+    world().appUpdate().Offer([] {});
+    session->StepFrames(1);
+    expectApart("Canvas/PanelStart",
+                {"MusicButton", "SoundButton", "StartButton", "Title", "UpdateButton"});
     StartAndCloseGuidance();
     screens().ShowPanelPush();
     const auto push =
@@ -314,10 +318,12 @@ class BannerClear : public LayoutOnScreen {
 
 TEST_P(BannerClear, NoControlOrNumberLiesUnderTheBanner) {
     using engine::ads::AdPosition;
-    // The start screen, with its banner at the bottom.
+    // The start screen, with its banner at the bottom (and the button of a new version).
+    world().appUpdate().Offer([] {});
+    session->StepFrames(1);
     const auto start = ExpectClear("Canvas/PanelStart", true, AdPosition::Bottom);
     for (const char* path : {"Canvas/PanelStart/RankingButton", "Canvas/PanelStart/MusicButton",
-                             "Canvas/PanelStart/SoundButton"})
+                             "Canvas/PanelStart/SoundButton", "Canvas/PanelStart/UpdateButton"})
         EXPECT_TRUE(Has(start, path)) << path;
 
     // In the game, with the banner at the top: the HUD with the task pop-up and the pause

@@ -11,6 +11,7 @@
 #include "engine/ads/ad_sdk.h"
 #include "engine/backend/web/web_audio.h"
 #include "engine/backend/web/web_storage.h"
+#include "engine/backend/web/web_update.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -124,6 +125,7 @@ bool WebApp::Start(World& world, const PageOptions& options) {
     ffw_page_listen();
     g_app->running_ = true;  // the loop below starts: nothing to resume
     g_app->Resized();
+    OfferNewVersionIfReady(world);
     g_app->lastTime_ = emscripten_get_now();
     emscripten_set_main_loop_arg(OnFrame, nullptr, 0, EM_FALSE);
     return true;
