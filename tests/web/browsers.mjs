@@ -100,6 +100,8 @@ export async function launchBrowser(name, { args = [], touch = false } = {}) {
         name === 'chromium'
             ? {
                   browser: 'chrome',
+                  // Over a pipe, Chromium ends with the test, however the test ends.
+                  pipe: true,
                   args: [...CHROMIUM_ARGS, ...(asRoot ? ['--no-sandbox'] : []), ...args],
               }
             : {
