@@ -1,25 +1,52 @@
-// Plays the web build in headless chromium as a phone would, through real touch events:
-//   node tests/web/browser_test.mjs --web build/web [--native-shot FILE.png] [--out DIR] [--verbose]
-// Exit 0 when every step passes, 1 with one "FAIL step: reason" line per failed step, 2 on bad
-// arguments. Node's built-in modules only.
+// Plays the web build as a phone would, through real touch events, in the system's headless
+// Chromium and Firefox (puppeteer-core, through browsers.mjs):
+//   node tests/web/browser_test.mjs --web build/web [--browser chromium|firefox]...
+//        [--native-shot FILE.png] [--out DIR]
+// Without --browser, both run, one after the other. Exit 0 when every step passes, 1 with one
+// "FAIL browser step: reason" line per failed step, 2 on bad arguments.
 
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, pollUntil, short, sleep } from './cdp.mjs';
-import { compare, decode, encode } from './png.mjs';
-import { startServer } from '../../tools/web/serve.mjs';
+import pixelmatch from 'pixelmatch';
+import pngjs from 'pngjs';
+import { BROWSER_NAMES, browserStderr, closeBrowser, launchBrowser } from './browsers.mjs';
+import {
+    PHONE,
+    STATE_TIMEOUT_MS,
+    evaluate,
+    loadGame,
+    openPhonePage,
+    parseBoard,
+    pollUntil,
+    readDataFiles,
+    readState,
+    servePage,
+    short,
+    sleep,
+    tapCell,
+    tapControl,
+    waitForValue,
+} from './page.mjs';
 
-const LOAD_TIMEOUT_MS = 20000; // navigation until fieldForge.ready
-const STATE_TIMEOUT_MS = 10000; // any change of the game's state after an input
+const { PNG } = pngjs;
+
 const SETTLE_QUIET_MS = 1000; // unchanged this long counts as settled while the loop still runs
 const IDLE_GAP_MS = 1000; // the idle check reads framesDrawn this far apart
 
-// The browser rasterizes text with another engine than the native build, so edge pixels of
-// glyphs differ; the board, panels and pictures must not.
-const SHOT_CHANNEL_TOLERANCE = 40;
-const SHOT_MAX_FRACTION_OFF = 0.03;
+// The picture against the native one. The browsers draw the game's texts with their own text
+// engines (the native build with SDL_ttf), so glyph edges differ; the board, panels and pictures
+// must not. pixelmatch counts a pixel off when its perceived colour is more than PIXEL_THRESHOLD
+// from the other's, leaving out pixels it finds to be anti-aliasing. Chromium and Firefox both
+// come to about 0.007 off and a mean channel difference of 2.6; the native picture of seed 8,
+// whose board shows only at the guidance panel's edges, is 0.03 off, so the limit tells the
+// deals apart. The mean catches a shift of colour too small to put a pixel off.
+const PIXEL_THRESHOLD = 0.1;
+const SHOT_MAX_FRACTION_OFF = 0.015;
 const SHOT_MAX_MEAN_ABS_DIFF = 6;
-const SHOT_SIZE = { width: 1080, height: 1920 };
+const SHOT_SIZE = {
+    width: PHONE.width * PHONE.deviceScaleFactor,
+    height: PHONE.height * PHONE.deviceScaleFactor,
+};
 
 const SEED_QUERY = '?seed=7';
 const START_BUTTON = 'Canvas/PanelStart/StartButton';
@@ -45,7 +72,7 @@ const REFUSE_STORAGE = `(() => {
 // ---------------------------------------------------------------------------------------------
 
 function parseArgs(argv) {
-    const opts = { web: null, nativeShot: null, out: null, verbose: false };
+    const opts = { web: null, nativeShot: null, out: null, browsers: [] };
     for (let i = 0; i < argv.length; i++) {
         const a = argv[i];
         const value = () => {
@@ -55,17 +82,22 @@ function parseArgs(argv) {
         if (a === '--web') opts.web = value();
         else if (a === '--native-shot') opts.nativeShot = value();
         else if (a === '--out') opts.out = value();
-        else if (a === '--verbose') opts.verbose = true;
+        else if (a === '--browser') opts.browsers.push(value());
         else usage(`unknown argument ${a}`);
     }
     if (!opts.web) usage('--web DIR is required');
+    for (const b of opts.browsers) {
+        if (!BROWSER_NAMES.includes(b)) usage(`unknown browser ${b} (one of ${BROWSER_NAMES.join(', ')})`);
+    }
+    if (!opts.browsers.length) opts.browsers = BROWSER_NAMES;
     return opts;
 }
 
 function usage(message) {
     process.stderr.write(`browser_test: ${message}\n`);
     process.stderr.write(
-        'usage: node tests/web/browser_test.mjs --web DIR [--native-shot FILE.png] [--out DIR] [--verbose]\n',
+        'usage: node tests/web/browser_test.mjs --web DIR [--browser chromium|firefox]... ' +
+            '[--native-shot FILE.png] [--out DIR]\n',
     );
     process.exit(2);
 }
@@ -74,27 +106,18 @@ function info(line) {
     process.stdout.write(`  ${line}\n`);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The page's state, read through window.fieldForge.
-
-// Board rows from the state line, as grid[y][x] = {letter, level} or null; row 0 is the bottom.
-function parseBoard(rows) {
-    if (!Array.isArray(rows) || rows.some((r) => typeof r !== 'string')) {
-        throw new Error(`state().board is not an array of row strings: ${short(JSON.stringify(rows), 120)}`);
-    }
-    return rows.map((row, y) =>
-        row
-            .trim()
-            .split(/\s+/)
-            .filter((t) => t !== '')
-            .map((token, x) => {
-                if (token === '.') return null;
-                const m = /^([A-Za-z])(\d+)$/.exec(token);
-                if (!m) throw new Error(`state().board row ${y} has a bad cell "${token}" at column ${x}`);
-                return { letter: m[1], level: Number(m[2]), token };
-            }),
-    );
+// An error on one line, without the browser's own stack frames that protocol errors carry.
+function errorText(e) {
+    return String(e && e.message ? e.message : e)
+        .split('\n')
+        .filter((line) => !/^\s*(at\s|\S*@\S+:\d+:\d+$)/.test(line))
+        .join(' ')
+        .replace(/\s+/g, ' ')
+        .trim();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The game in one tab, read through window.fieldForge.
 
 // A tile with an orthogonal neighbour of the same colour, scanning from the bottom row.
 function findPair(grid) {
@@ -125,36 +148,30 @@ function summary(s) {
     return `panels shown [${shownPanels(s).join(', ')}], isFill ${s.isFill}, steps ${s.steps}, score ${s.score}`;
 }
 
+// The rules: two pages under Canvas/PanelGuidance, each a panel of its own.
+function guidanceShown(s) {
+    return !!(s.panels.TipMenuEquip || s.panels.TipMenuSkill);
+}
+
 class Game {
-    constructor(label, browser, page) {
+    constructor(label, browser, page, consoleLines) {
         this.label = label;
         this.browser = browser;
         this.page = page;
+        this.console = consoleLines; // the page's console and uncaught errors, for the report
         this.log = []; // the game's log lines, gathered from every state() read
         this.last = null;
         this.loopRunning = null;
         this.framesDrawn = null;
     }
 
-    async read(timeoutMs = STATE_TIMEOUT_MS) {
-        const [text, loopRunning, framesDrawn] = await this.page.evaluate(
-            '[window.fieldForge.state(), window.fieldForge.loopRunning, window.fieldForge.framesDrawn]',
-            timeoutMs,
-        );
-        let s;
-        try {
-            s = JSON.parse(text);
-        } catch {
-            throw new Error(`state() is not JSON: ${short(text, 120)}`);
-        }
-        if (!s || typeof s !== 'object' || typeof s.panels !== 'object' || !Array.isArray(s.board)) {
-            throw new Error(`state() lacks panels or board: ${short(text, 120)}`);
-        }
-        if (Array.isArray(s.log)) this.log.push(...s.log);
-        this.last = s;
+    async read(timeoutMs) {
+        const { state, loopRunning, framesDrawn } = await readState(this.page, timeoutMs);
+        if (Array.isArray(state.log)) this.log.push(...state.log);
+        this.last = state;
         this.loopRunning = loopRunning;
         this.framesDrawn = framesDrawn;
-        return s;
+        return state;
     }
 
     // Polls the state until pred holds; the timeout says what was awaited and where it stood.
@@ -191,39 +208,24 @@ class Game {
         );
     }
 
-    async point(expression, what) {
-        const p = await this.page.evaluate(expression);
-        if (!p || typeof p.x !== 'number' || typeof p.y !== 'number') return null;
-        if (p.x < 0 || p.y < 0 || p.x > 360 || p.y > 640) {
-            throw new Error(`${what} is at (${p.x}, ${p.y}), outside the 360x640 viewport`);
-        }
-        return p;
+    async load(load) {
+        const ms = await load();
+        info(`${this.label}: navigation to ready took ${ms} ms`);
+        // Informational only: whatever the page reports there never fails the test.
+        const perf = await evaluate(
+            this.page,
+            'window.fieldForge.perf === undefined ? null : JSON.stringify(window.fieldForge.perf)',
+        ).catch((e) => `unreadable (${e.message})`);
+        if (perf !== null) info(`${this.label}: fieldForge.perf ${short(perf, 2000)}`);
     }
 
     // Waits until the control is shown, then touches its centre.
     async tapControl(controlPath, what) {
-        const expr = `window.fieldForge.controlPoint(${JSON.stringify(controlPath)})`;
-        let p;
         try {
-            p = await pollUntil(
-                () => this.point(expr, what),
-                STATE_TIMEOUT_MS,
-                `${what} (${controlPath}) to be shown`,
-            );
+            await tapControl(this.page, controlPath, what);
         } catch (e) {
             throw new Error(`${e.message}; ${summary(this.last)}`);
         }
-        await this.page.tap(p.x, p.y).catch((e) => {
-            throw new Error(`touching ${what} at (${p.x}, ${p.y}): ${e.message}`);
-        });
-    }
-
-    async tapCell(x, y) {
-        const p = await this.point(`window.fieldForge.cellPoint(${x}, ${y})`, `cell (${x},${y})`);
-        if (!p) throw new Error(`cellPoint(${x}, ${y}) gave no point`);
-        await this.page.tap(p.x, p.y).catch((e) => {
-            throw new Error(`touching cell (${x},${y}) at (${p.x}, ${p.y}): ${e.message}`);
-        });
     }
 
     // Taps a tile that has a same-coloured neighbour and checks that it merged.
@@ -233,7 +235,7 @@ class Game {
         const pick = findPair(grid);
         if (!pick) throw new Error(`no tile has a same-colour neighbour: ${JSON.stringify(before.board)}`);
         const { x, y, tile } = pick;
-        await this.tapCell(x, y);
+        await tapCell(this.page, x, y);
         await this.waitState(
             (s) => s.steps > before.steps && !s.isFill,
             STATE_TIMEOUT_MS,
@@ -266,290 +268,325 @@ class Game {
         if (!guidanceShown(s)) return false;
         await this.tapControl(GUIDANCE_CLOSE[0], "the guidance panel's first close button");
         await this.tapControl(GUIDANCE_CLOSE[1], "the guidance panel's second close button");
-        await this.waitState(
-            (s) => !guidanceShown(s) && !s.isFill,
-            STATE_TIMEOUT_MS,
-            'the rules to close',
-        );
+        await this.waitState((s) => !guidanceShown(s) && !s.isFill, STATE_TIMEOUT_MS, 'the rules to close');
         return true;
     }
 }
 
 // ---------------------------------------------------------------------------------------------
+// The picture.
 
-// The rules: two pages under Canvas/PanelGuidance, each a panel of its own.
-function guidanceShown(s) {
-    return !!(s.panels.TipMenuEquip || s.panels.TipMenuSkill);
-}
-
-const opts = parseArgs(process.argv.slice(2));
-const outDir = opts.out ? path.resolve(opts.out) : fs.mkdtempSync('/tmp/fieldforge-web-');
-fs.mkdirSync(outDir, { recursive: true });
-const reportLines = [];
-
-async function openGame(label, { refuseStorage = false } = {}) {
-    const browser = await launch({ verbose: opts.verbose });
-    let game;
+function decodePng(bytes, name) {
     try {
-        const page = await browser.newPage();
-        game = new Game(label, browser, page);
-        await page.emulatePhone();
-        if (refuseStorage) await page.addScriptOnNewDocument(REFUSE_STORAGE);
-        await loadToReady(game, () => page.navigate(server.url + SEED_QUERY, LOAD_TIMEOUT_MS));
+        return PNG.sync.read(Buffer.from(bytes));
     } catch (e) {
-        if (game) await closeGame(game);
-        else await browser.close();
-        throw e;
+        throw new Error(`${name} is not a readable PNG: ${e.message}`);
     }
-    return game;
 }
 
-async function loadToReady(game, load) {
-    const t0 = Date.now();
-    await load();
-    const left = Math.max(LOAD_TIMEOUT_MS - (Date.now() - t0), 100);
-    try {
-        await game.page.waitFor(
-            '!!(window.fieldForge && window.fieldForge.ready)',
-            left,
-            'window.fieldForge.ready',
-        );
-    } catch (e) {
-        const last = /\(last .*\)$/.exec(e.message);
-        throw new Error(
-            `window.fieldForge.ready not true within ${LOAD_TIMEOUT_MS} ms of navigation ${last ? last[0] : `(${e.message})`}`,
-        );
+// Mean absolute difference of the colour channels (0-255), each composited over black so that
+// transparency counts as darkness.
+function meanAbsDiff(a, b) {
+    let sum = 0;
+    for (let o = 0; o < a.data.length; o += 4) {
+        const aa = a.data[o + 3];
+        const ba = b.data[o + 3];
+        for (let c = 0; c < 3; c++) sum += Math.abs((a.data[o + c] * aa - b.data[o + c] * ba) / 255);
     }
-    info(`${game.label}: navigation to ready took ${Date.now() - t0} ms`);
-    // Informational only: whatever the page reports there never fails the test.
-    const perf = await game.page
-        .evaluate('window.fieldForge.perf === undefined ? null : JSON.stringify(window.fieldForge.perf)')
-        .catch((e) => `unreadable (${e.message})`);
-    if (perf !== null) info(`${game.label}: fieldForge.perf ${short(perf, 2000)}`);
+    return sum / ((a.data.length / 4) * 3);
 }
 
-async function closeGame(game) {
-    if (!game) return;
-    reportLines.push(`== ${game.label}`, '-- game log', ...game.log, '-- page console', ...game.page.console);
-    reportLines.push('-- chromium stderr (tail)', ...game.browser.stderrTail.slice(-40));
-    await game.browser.close();
-}
-
-const results = [];
-
-async function step(name, needs, fn) {
-    const missing = needs.filter((n) => !results.find((r) => r.name === n && r.status === 'pass'));
-    if (missing.length) {
-        results.push({ name, status: 'skip', ms: 0, detail: `needs ${missing.join(', ')}` });
-        return;
-    }
-    process.stdout.write(`${name}\n`);
-    const t0 = Date.now();
-    try {
-        const outcome = (await fn()) || {};
-        results.push({
-            name,
-            status: outcome.skip ? 'skip' : 'pass',
-            ms: Date.now() - t0,
-            detail: outcome.detail || outcome.skip || '',
-        });
-    } catch (e) {
-        results.push({
-            name,
-            status: 'fail',
-            ms: Date.now() - t0,
-            detail: String(e && e.message ? e.message : e).replace(/\s*\n\s*/g, ' '),
-        });
-    }
-    const r = results[results.length - 1];
-    info(`${r.status === 'fail' ? 'failed' : r.status}${r.detail ? ': ' + r.detail : ''}`);
-}
-
-let server = null;
-let first = null; // the profile that plays, merges and reloads
-
-await step('serve', [], async () => {
-    if (!fs.existsSync(path.join(opts.web, 'index.html')))
-        throw new Error(`${opts.web}/index.html does not exist`);
-    server = await startServer(opts.web, '127.0.0.1', 0);
-    return { detail: server.url };
-});
-
-await step('load', ['serve'], async () => {
-    first = await openGame('first profile');
-    const s = await first.read();
-    // A new player's first frame draws the pictures listed at build time: each was decoded
-    // ahead, taken by a frame, and no file was decoded twice.
-    const p = await first.page.evaluate('window.fieldForge.pictures');
-    if (!p || !(p.ahead > 0) || p.aheadTaken !== p.ahead || p.decodes !== p.files)
-        throw new Error(
-            `pictures decoded ahead: ${JSON.stringify(p)}; expected some, all taken by the first ` +
-                'screen, and every file decoded once',
-        );
-    return { detail: `ready; ${p.ahead} pictures decoded ahead and drawn; ${summary(s)}` };
-});
-
-await step('start', ['load'], async () => {
-    await first.startAndDismissGuidance({ guidanceExpected: true });
-    return { detail: 'guidance shown and closed' };
-});
-
-await step('merge', ['start'], async () => ({ detail: await first.mergeOnce() }));
-
-await step('idle', ['merge'], async () => {
-    await first.waitSettled('the board to settle');
-    await sleep(IDLE_GAP_MS);
-    await first.read();
-    const before = first.framesDrawn;
-    await sleep(IDLE_GAP_MS);
-    await first.read();
-    const after = first.framesDrawn;
-    if (typeof before !== 'number') throw new Error(`fieldForge.framesDrawn is not a number: ${before}`);
-    if (after !== before || first.loopRunning !== false) {
-        throw new Error(
-            `no frame drawn while idle: framesDrawn went ${before} -> ${after} in ${IDLE_GAP_MS} ms, loopRunning ${first.loopRunning}`,
-        );
-    }
-    return { detail: `framesDrawn stayed ${after}, loop paused` };
-});
-
-await step('persist', ['merge'], async () => {
-    await loadToReady(first, () => first.page.reload(LOAD_TIMEOUT_MS));
-    const texts = await first.page.evaluate(
-        `(${JSON.stringify(SAVE_FILES)}).map((n) => [n, window.fieldForge.dataFile(n)])`,
-    );
-    const found = [];
-    for (const [name, text] of texts) {
-        if (text === null || text === undefined) continue;
-        try {
-            JSON.parse(String(text).replace(/^\uFEFF/, ''));
-        } catch (e) {
-            throw new Error(`save file ${name} is not JSON after the reload: ${e.message}`);
-        }
-        found.push(name);
-    }
-    if (!found.length) throw new Error(`no save file after the reload (looked for ${SAVE_FILES.join(', ')})`);
-    info(`save files after the reload: ${found.join(', ')}`);
-    if (await first.startAndDismissGuidance({ guidanceExpected: false })) {
-        throw new Error(
-            'the guidance panel was shown again after the reload, though both its pages were closed before',
-        );
-    }
-    return { detail: `saves ${found.join(', ')}; no guidance` };
-});
-
-// Last for this profile, since it takes the server away: the service worker that the first
-// visit installed starts the page with no server at all.
-await step('offline', ['persist'], async () => {
-    const url = server.url + SEED_QUERY;
-    await first.page.waitFor(
-        'navigator.serviceWorker.ready.then((r) => !!r.active)',
-        STATE_TIMEOUT_MS,
-        'the service worker to be active',
-    );
-    // A reload that ignores the cache (as the steps before made) leaves the page uncontrolled:
-    // an ordinary visit first, then one with no server.
-    await loadToReady(first, () => first.page.navigate(url, LOAD_TIMEOUT_MS));
-    const controlled = await first.page.evaluate('!!navigator.serviceWorker.controller');
-    if (!controlled) throw new Error('the page is not controlled by its service worker after a visit');
-    await server.close();
-    try {
-        await loadToReady(first, () => first.page.navigate(url, LOAD_TIMEOUT_MS));
-        const s = await first.read();
-        return { detail: `loaded with the server stopped: ${summary(s)}` };
-    } finally {
-        server = await startServer(opts.web, '127.0.0.1', 0);
-    }
-});
-
-await closeGame(first);
-
-await step('screenshot', ['serve'], async () => {
-    if (!opts.nativeShot) return { skip: 'no --native-shot given, the picture comparison is skipped' };
-    if (!fs.existsSync(opts.nativeShot)) throw new Error(`native picture ${opts.nativeShot} does not exist`);
-    const native = decode(fs.readFileSync(opts.nativeShot), opts.nativeShot);
-    const game = await openGame('screenshot profile');
-    try {
-        await game.tapControl(START_BUTTON, 'the start button');
-        await game.waitState(
-            (s) => guidanceShown(s) && !s.isFill,
-            STATE_TIMEOUT_MS,
-            'the rules after the first cascade',
-        );
-        await game.waitSettled('the board to settle under the guidance panel');
-        const bytes = await game.page.screenshot();
-        const shotPath = path.join(outDir, 'browser.png');
-        fs.writeFileSync(shotPath, bytes);
-        info(`browser picture: ${shotPath}`);
-        const shot = decode(bytes, 'browser screenshot');
-        if (shot.width !== SHOT_SIZE.width || shot.height !== SHOT_SIZE.height) {
-            throw new Error(
-                `browser screenshot is ${shot.width}x${shot.height}, expected ${SHOT_SIZE.width}x${SHOT_SIZE.height}`,
-            );
-        }
-        if (native.width !== shot.width || native.height !== shot.height) {
-            throw new Error(
-                `picture sizes differ: browser ${shot.width}x${shot.height}, native ${native.width}x${native.height}`,
-            );
-        }
-        const c = compare(shot, native, { tolerance: SHOT_CHANNEL_TOLERANCE });
-        const diffPath = path.join(outDir, 'diff.png');
-        fs.writeFileSync(diffPath, encode(c.diff));
-        const figures =
-            `meanAbsDiff ${c.meanAbsDiff.toFixed(3)} (max ${SHOT_MAX_MEAN_ABS_DIFF}), ` +
-            `fractionOff ${c.fractionOff.toFixed(4)} (max ${SHOT_MAX_FRACTION_OFF}, channel tolerance ${SHOT_CHANNEL_TOLERANCE})`;
-        info(`${figures}; differing pixels in red: ${diffPath}`);
-        if (c.meanAbsDiff > SHOT_MAX_MEAN_ABS_DIFF || c.fractionOff > SHOT_MAX_FRACTION_OFF) {
-            throw new Error(
-                `browser picture differs from the native one: ${figures}; see ${shotPath}, ${diffPath}`,
-            );
-        }
-        return { detail: figures };
-    } finally {
-        await closeGame(game);
-    }
-});
-
-let refused = null;
-
-await step('storage-refused-load', ['serve'], async () => {
-    refused = await openGame('storage-refused profile', { refuseStorage: true });
-    await pollUntil(
-        () => refused.page.evaluate('window.fieldForge.storage === "refused"'),
-        STATE_TIMEOUT_MS,
-        'fieldForge.storage',
-    ).catch(async () => {
-        const value = await refused.page.evaluate('window.fieldForge.storage').catch((e) => e.message);
-        throw new Error(
-            `with IndexedDB refused, fieldForge.storage is ${JSON.stringify(value)} after ${STATE_TIMEOUT_MS} ms, expected "refused"`,
-        );
+// The browser's picture beside the native one: figures, and the differing pixels in red over a
+// faded copy of the browser's picture.
+function comparePictures(shot, native) {
+    const diff = new PNG({ width: shot.width, height: shot.height });
+    const off = pixelmatch(shot.data, native.data, diff.data, shot.width, shot.height, {
+        threshold: PIXEL_THRESHOLD,
     });
-    return { detail: 'ready, storage "refused"' };
-});
+    return {
+        fractionOff: off / (shot.width * shot.height),
+        meanAbsDiff: meanAbsDiff(shot, native),
+        diffPng: PNG.sync.write(diff),
+    };
+}
 
-await step('storage-refused-play', ['storage-refused-load'], async () => {
-    const guided = await refused.startAndDismissGuidance({ guidanceExpected: false });
-    return { detail: `${guided ? 'guidance closed; ' : ''}${await refused.mergeOnce()}` };
-});
+// ---------------------------------------------------------------------------------------------
+// One browser's run: every step in a few fresh profiles.
 
-await closeGame(refused);
-if (server) await server.close();
+async function runBrowser(browserName, opts, outDir) {
+    fs.mkdirSync(outDir, { recursive: true });
+    const reportLines = [];
+    const results = [];
+    let server = null;
+
+    async function openGame(label, { refuseStorage = false } = {}) {
+        const browser = await launchBrowser(browserName, { touch: true });
+        let game;
+        try {
+            const consoleLines = [];
+            const onConsole = (line) => {
+                consoleLines.push(line);
+                if (consoleLines.length > 500) consoleLines.splice(0, consoleLines.length - 500);
+            };
+            const page = await openPhonePage(browser, {
+                beforeLoad: refuseStorage ? [REFUSE_STORAGE] : [],
+                onConsole,
+            });
+            game = new Game(label, browser, page, consoleLines);
+            await game.load(() => loadGame(page, server.url + SEED_QUERY));
+        } catch (e) {
+            if (game) await closeGame(game);
+            else await closeBrowser(browser);
+            throw e;
+        }
+        return game;
+    }
+
+    async function closeGame(game) {
+        if (!game) return;
+        reportLines.push(`== ${game.label}`, '-- game log', ...game.log, '-- page console', ...game.console);
+        reportLines.push(`-- ${browserName} stderr (tail)`, ...browserStderr(game.browser).slice(-40));
+        await closeBrowser(game.browser);
+    }
+
+    async function step(name, needs, fn) {
+        const missing = needs.filter((n) => !results.find((r) => r.name === n && r.status === 'pass'));
+        if (missing.length) {
+            results.push({ name, status: 'skip', ms: 0, detail: `needs ${missing.join(', ')}` });
+            return;
+        }
+        process.stdout.write(`${browserName} ${name}\n`);
+        const t0 = Date.now();
+        try {
+            const outcome = (await fn()) || {};
+            results.push({
+                name,
+                status: outcome.skip ? 'skip' : 'pass',
+                ms: Date.now() - t0,
+                detail: outcome.detail || outcome.skip || '',
+            });
+        } catch (e) {
+            results.push({ name, status: 'fail', ms: Date.now() - t0, detail: errorText(e) });
+        }
+        const r = results[results.length - 1];
+        info(`${r.status === 'fail' ? 'failed' : r.status}${r.detail ? ': ' + r.detail : ''}`);
+    }
+
+    let first = null; // the profile that plays, merges and reloads
+
+    await step('serve', [], async () => {
+        server = await servePage(opts.web);
+        return { detail: server.url };
+    });
+
+    await step('load', ['serve'], async () => {
+        first = await openGame('first profile');
+        const s = await first.read();
+        // A touch screen, as a phone's: in Firefox this is the profile's, not emulation's.
+        const touch = await evaluate(
+            first.page,
+            '[navigator.maxTouchPoints, typeof TouchEvent, window.devicePixelRatio, innerWidth, innerHeight]',
+        );
+        const [maxTouchPoints, touchEvent, ratio, width, height] = touch;
+        if (!(maxTouchPoints > 0) || touchEvent !== 'function' || ratio !== PHONE.deviceScaleFactor ||
+            width !== PHONE.width || height !== PHONE.height) {
+            throw new Error(
+                `the page is not a ${PHONE.width}x${PHONE.height} touch screen at ratio ${PHONE.deviceScaleFactor}: ` +
+                    `maxTouchPoints ${maxTouchPoints}, TouchEvent ${touchEvent}, ratio ${ratio}, ${width}x${height}`,
+            );
+        }
+        // A new player's first frame draws the pictures listed at build time: each was decoded
+        // ahead, taken by a frame, and no file was decoded twice.
+        const p = await evaluate(first.page, 'window.fieldForge.pictures');
+        if (!p || !(p.ahead > 0) || p.aheadTaken !== p.ahead || p.decodes !== p.files)
+            throw new Error(
+                `pictures decoded ahead: ${JSON.stringify(p)}; expected some, all taken by the first ` +
+                    'screen, and every file decoded once',
+            );
+        return { detail: `ready; ${p.ahead} pictures decoded ahead and drawn; ${summary(s)}` };
+    });
+
+    await step('start', ['load'], async () => {
+        await first.startAndDismissGuidance({ guidanceExpected: true });
+        return { detail: 'guidance shown and closed' };
+    });
+
+    await step('merge', ['start'], async () => ({ detail: await first.mergeOnce() }));
+
+    await step('idle', ['merge'], async () => {
+        await first.waitSettled('the board to settle');
+        await sleep(IDLE_GAP_MS);
+        await first.read();
+        const before = first.framesDrawn;
+        await sleep(IDLE_GAP_MS);
+        await first.read();
+        const after = first.framesDrawn;
+        if (typeof before !== 'number') throw new Error(`fieldForge.framesDrawn is not a number: ${before}`);
+        if (after !== before || first.loopRunning !== false) {
+            throw new Error(
+                `no frame drawn while idle: framesDrawn went ${before} -> ${after} in ${IDLE_GAP_MS} ms, loopRunning ${first.loopRunning}`,
+            );
+        }
+        return { detail: `framesDrawn stayed ${after}, loop paused` };
+    });
+
+    await step('persist', ['merge'], async () => {
+        await first.load(() => loadGame(first.page, null));
+        const texts = await readDataFiles(first.page, SAVE_FILES);
+        const found = [];
+        for (const [name, text] of Object.entries(texts)) {
+            if (text === null) continue;
+            try {
+                JSON.parse(String(text).replace(/^\uFEFF/, ''));
+            } catch (e) {
+                throw new Error(`save file ${name} is not JSON after the reload: ${e.message}`);
+            }
+            found.push(name);
+        }
+        if (!found.length) throw new Error(`no save file after the reload (looked for ${SAVE_FILES.join(', ')})`);
+        info(`save files after the reload: ${found.join(', ')}`);
+        if (await first.startAndDismissGuidance({ guidanceExpected: false })) {
+            throw new Error(
+                'the guidance panel was shown again after the reload, though both its pages were closed before',
+            );
+        }
+        return { detail: `saves ${found.join(', ')}; no guidance` };
+    });
+
+    // Last for this profile, since it takes the server away: the service worker that the first
+    // visit installed starts the page with no server at all.
+    await step('offline', ['persist'], async () => {
+        const url = server.url + SEED_QUERY;
+        await waitForValue(
+            first.page,
+            'navigator.serviceWorker.ready.then((r) => !!r.active)',
+            STATE_TIMEOUT_MS,
+            'the service worker to be active',
+        );
+        // A visit once the worker is active, so that it surely controls the page, then one with
+        // no server.
+        await first.load(() => loadGame(first.page, url));
+        const controlled = await evaluate(first.page, '!!navigator.serviceWorker.controller');
+        if (!controlled) throw new Error('the page is not controlled by its service worker after a visit');
+        await server.close();
+        try {
+            await first.load(() => loadGame(first.page, url));
+            const s = await first.read();
+            return { detail: `loaded with the server stopped: ${summary(s)}` };
+        } finally {
+            server = await servePage(opts.web);
+        }
+    });
+
+    await closeGame(first);
+
+    await step('screenshot', ['serve'], async () => {
+        if (!opts.nativeShot) return { skip: 'no --native-shot given, the picture comparison is skipped' };
+        if (!fs.existsSync(opts.nativeShot)) throw new Error(`native picture ${opts.nativeShot} does not exist`);
+        const native = decodePng(fs.readFileSync(opts.nativeShot), opts.nativeShot);
+        const game = await openGame('screenshot profile');
+        try {
+            await game.tapControl(START_BUTTON, 'the start button');
+            await game.waitState(
+                (s) => guidanceShown(s) && !s.isFill,
+                STATE_TIMEOUT_MS,
+                'the rules after the first cascade',
+            );
+            await game.waitSettled('the board to settle under the guidance panel');
+            const bytes = await game.page.screenshot();
+            const shotPath = path.join(outDir, 'browser.png');
+            fs.writeFileSync(shotPath, bytes);
+            info(`browser picture: ${shotPath}`);
+            const shot = decodePng(bytes, 'the browser screenshot');
+            if (shot.width !== SHOT_SIZE.width || shot.height !== SHOT_SIZE.height) {
+                throw new Error(
+                    `browser screenshot is ${shot.width}x${shot.height}, expected ${SHOT_SIZE.width}x${SHOT_SIZE.height}`,
+                );
+            }
+            if (native.width !== shot.width || native.height !== shot.height) {
+                throw new Error(
+                    `picture sizes differ: browser ${shot.width}x${shot.height}, native ${native.width}x${native.height}`,
+                );
+            }
+            const c = comparePictures(shot, native);
+            const diffPath = path.join(outDir, 'diff.png');
+            fs.writeFileSync(diffPath, c.diffPng);
+            const figures =
+                `meanAbsDiff ${c.meanAbsDiff.toFixed(3)} (max ${SHOT_MAX_MEAN_ABS_DIFF}), ` +
+                `fractionOff ${c.fractionOff.toFixed(4)} (max ${SHOT_MAX_FRACTION_OFF}, pixelmatch threshold ${PIXEL_THRESHOLD})`;
+            info(`${figures}; differing pixels in red: ${diffPath}`);
+            if (c.meanAbsDiff > SHOT_MAX_MEAN_ABS_DIFF || c.fractionOff > SHOT_MAX_FRACTION_OFF) {
+                throw new Error(`browser picture differs from the native one: ${figures}; see ${shotPath}, ${diffPath}`);
+            }
+            return { detail: figures };
+        } finally {
+            await closeGame(game);
+        }
+    });
+
+    let refused = null;
+
+    await step('storage-refused-load', ['serve'], async () => {
+        refused = await openGame('storage-refused profile', { refuseStorage: true });
+        const isRefused = 'window.fieldForge.storage === "refused"';
+        await waitForValue(refused.page, isRefused, STATE_TIMEOUT_MS, 'fieldForge.storage').catch(async () => {
+            const value = await evaluate(refused.page, 'window.fieldForge.storage').catch((e) => e.message);
+            throw new Error(
+                `with IndexedDB refused, fieldForge.storage is ${JSON.stringify(value)} after ` +
+                    `${STATE_TIMEOUT_MS} ms, expected "refused"`,
+            );
+        });
+        return { detail: 'ready, storage "refused"' };
+    });
+
+    await step('storage-refused-play', ['storage-refused-load'], async () => {
+        const guided = await refused.startAndDismissGuidance({ guidanceExpected: false });
+        return { detail: `${guided ? 'guidance closed; ' : ''}${await refused.mergeOnce()}` };
+    });
+
+    await closeGame(refused);
+    if (server) await server.close();
+
+    const reportPath = path.join(outDir, 'report.log');
+    fs.writeFileSync(reportPath, reportLines.join('\n') + '\n');
+    return { results, reportPath };
+}
 
 // ---------------------------------------------------------------------------------------------
 
-const reportPath = path.join(outDir, 'report.log');
-fs.writeFileSync(reportPath, reportLines.join('\n') + '\n');
-
-const width = Math.max(...results.map((r) => r.name.length));
-process.stdout.write(`\n${'step'.padEnd(width)}  result   time    detail\n`);
-for (const r of results) {
-    process.stdout.write(
-        `${r.name.padEnd(width)}  ${r.status.padEnd(6)}  ${(r.ms / 1000).toFixed(1).padStart(5)} s  ${short(r.detail, 160)}\n`,
-    );
+const opts = parseArgs(process.argv.slice(2));
+const outRoot = opts.out ? path.resolve(opts.out) : fs.mkdtempSync('/tmp/fieldforge-web-');
+const runs = [];
+for (const name of opts.browsers) {
+    const outDir = opts.browsers.length > 1 ? path.join(outRoot, name) : outRoot;
+    const t0 = Date.now();
+    let run;
+    try {
+        run = await runBrowser(name, opts, outDir);
+    } catch (e) {
+        // Only the launch of the browser itself fails outside a step.
+        run = { results: [{ name: 'run', status: 'fail', ms: 0, detail: errorText(e) }], reportPath: null };
+    }
+    runs.push({ name, ms: Date.now() - t0, ...run });
 }
-process.stdout.write(`game logs, page console and chromium output: ${reportPath}\n`);
-const failed = results.filter((r) => r.status === 'fail');
-for (const r of failed) process.stdout.write(`FAIL ${r.name}: ${r.detail}\n`);
-const count = (s) => results.filter((r) => r.status === s).length;
-process.stdout.write(`browser: ${count('pass')} passed, ${failed.length} failed, ${count('skip')} skipped\n`);
-process.exit(failed.length ? 1 : 0);
+
+let failedCount = 0;
+for (const run of runs) {
+    const { results } = run;
+    const width = Math.max(...results.map((r) => r.name.length));
+    process.stdout.write(`\n${run.name}: ${'step'.padEnd(width)}  result   time    detail\n`);
+    for (const r of results) {
+        process.stdout.write(
+            `${run.name}: ${r.name.padEnd(width)}  ${r.status.padEnd(6)}  ${(r.ms / 1000).toFixed(1).padStart(5)} s  ${short(r.detail, 160)}\n`,
+        );
+    }
+    if (run.reportPath) process.stdout.write(`${run.name}: game logs, page console and browser output: ${run.reportPath}\n`);
+    const failed = results.filter((r) => r.status === 'fail');
+    for (const r of failed) process.stdout.write(`FAIL ${run.name} ${r.name}: ${r.detail}\n`);
+    const count = (s) => results.filter((r) => r.status === s).length;
+    process.stdout.write(
+        `${run.name}: ${count('pass')} passed, ${failed.length} failed, ${count('skip')} skipped in ${(run.ms / 1000).toFixed(1)} s\n`,
+    );
+    failedCount += failed.length;
+}
+process.exit(failedCount ? 1 : 0);

@@ -1,21 +1,23 @@
-// Times the page in headless Chromium beside a bare Canvas 2D page, in the same run:
+// Times the page in the system's headless Chromium (puppeteer-core, through
+// tests/web/browsers.mjs) beside a bare Canvas 2D page, in the same run:
 //   node tools/web/bench_page.mjs --web build/web [--runs N]
-// For each CPU speed (Chromium unthrottled, then 4x throttled) and each run, a fresh browser
-// (a first visit: nothing cached) loads the bare page, the bare page that first fetches,
-// compiles and instantiates the game's WebAssembly (with do-nothing imports: what the browser
-// alone spends on the program before any of it runs), and then the game, all from loopback
-// servers whose compressed bodies are made before the first run, and reads when each drew its
-// first frame (performance.now(), from the start of the navigation). Then, unthrottled, the
-// game's start button is touched and the main thread's time in every frame drawn until the
-// board is still again is read from the page's own counters, and the loop is checked to stay
-// paused on the idle board. Prints medians; a benchmark, not a test: it fails only when the
-// page cannot be driven.
+// For each CPU speed (Chromium unthrottled, then 4x throttled over a CDP session) and each run,
+// a fresh browser (a first visit: nothing cached) loads the bare page, the bare page that first
+// fetches, compiles and instantiates the game's WebAssembly (with do-nothing imports: what the
+// browser alone spends on the program before any of it runs), and then the game, all from
+// loopback servers whose compressed bodies are made before the first run, and reads when each
+// drew its first frame (performance.now(), from the start of the navigation). Then,
+// unthrottled, the game's start button is touched and the main thread's time in every frame
+// drawn until the board is still again is read from the page's own counters, and the loop is
+// checked to stay paused on the idle board. Prints medians; a benchmark, not a test: it fails
+// only when the page cannot be driven.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-import { launch, pollUntil, sleep } from '../../tests/web/cdp.mjs';
+import { closeBrowser, launchBrowser } from '../../tests/web/browsers.mjs';
+import { evaluate, openPhonePage, pollUntil, sleep, tapControl, waitForValue } from '../../tests/web/page.mjs';
 import { startServer } from './serve.mjs';
 
 const START_BUTTON = 'Canvas/PanelStart/StartButton';
@@ -80,28 +82,41 @@ function median(values) {
     return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
 
-const perfOf = (page) => page.evaluate('JSON.stringify(window.fieldForge.perf)').then(JSON.parse);
+const perfOf = (page) => evaluate(page, 'JSON.stringify(window.fieldForge.perf)').then(JSON.parse);
+const navigate = (page, url) => page.goto(url, { waitUntil: 'load', timeout: TIMEOUT_MS });
 
 async function openPhone(throttle) {
-    const browser = await launch();
-    const page = await browser.newPage({ console: false });
-    await page.emulatePhone();
-    if (throttle > 1) await page.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-    return { browser, page };
+    const browser = await launchBrowser('chromium');
+    try {
+        const page = await openPhonePage(browser);
+        if (throttle > 1) {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+        }
+        return { browser, page };
+    } catch (e) {
+        await closeBrowser(browser);
+        throw e;
+    }
 }
 
 async function firstFrames(urls, throttle) {
     const { browser, page } = await openPhone(throttle);
     try {
-        await page.navigate(urls.bare, TIMEOUT_MS);
-        const bare = await page.waitFor('window.firstFrameAt', TIMEOUT_MS, 'the bare page to draw');
-        await page.navigate(urls.withProgram, TIMEOUT_MS);
-        const withProgram = await page.waitFor('window.firstFrameAt', TIMEOUT_MS, 'the bare page with the program to draw');
-        await page.navigate(urls.game, TIMEOUT_MS);
-        await page.waitFor('window.fieldForge && window.fieldForge.ready', TIMEOUT_MS, 'the game to draw');
+        await navigate(page, urls.bare);
+        const bare = await waitForValue(page, 'window.firstFrameAt', TIMEOUT_MS, 'the bare page to draw');
+        await navigate(page, urls.withProgram);
+        const withProgram = await waitForValue(
+            page,
+            'window.firstFrameAt',
+            TIMEOUT_MS,
+            'the bare page with the program to draw',
+        );
+        await navigate(page, urls.game);
+        await waitForValue(page, 'window.fieldForge && window.fieldForge.ready', TIMEOUT_MS, 'the game to draw');
         return { bare, withProgram, game: (await perfOf(page)).firstFrameAt };
     } finally {
-        await browser.close();
+        await closeBrowser(browser);
     }
 }
 
@@ -109,9 +124,9 @@ async function firstFrames(urls, throttle) {
 async function stillLoop(page) {
     await pollUntil(
         async () => {
-            if (await page.evaluate('window.fieldForge.loopRunning')) return false;
+            if (await evaluate(page, 'window.fieldForge.loopRunning')) return false;
             await sleep(300);
-            return !(await page.evaluate('window.fieldForge.loopRunning'));
+            return !(await evaluate(page, 'window.fieldForge.loopRunning'));
         },
         TIMEOUT_MS,
         'the main loop to pause',
@@ -122,32 +137,27 @@ async function stillLoop(page) {
 async function cascade(gameUrl) {
     const { browser, page } = await openPhone(1);
     try {
-        await page.navigate(gameUrl, TIMEOUT_MS);
-        await page.waitFor('window.fieldForge && window.fieldForge.ready', TIMEOUT_MS, 'the game to draw');
+        await navigate(page, gameUrl);
+        await waitForValue(page, 'window.fieldForge && window.fieldForge.ready', TIMEOUT_MS, 'the game to draw');
         await stillLoop(page);
         const before = await perfOf(page);
-        const p = await page.waitFor(
-            `window.fieldForge.controlPoint(${JSON.stringify(START_BUTTON)})`,
-            TIMEOUT_MS,
-            'the start button',
-        );
-        await page.tap(p.x, p.y);
-        await page.waitFor('window.fieldForge.loopRunning', TIMEOUT_MS, 'the loop to run after start');
+        await tapControl(page, START_BUTTON, 'the start button', TIMEOUT_MS);
+        await waitForValue(page, 'window.fieldForge.loopRunning', TIMEOUT_MS, 'the loop to run after start');
         await stillLoop(page);
         const after = await perfOf(page);
-        const idleFrom = await page.evaluate('window.fieldForge.framesDrawn');
+        const idleFrom = await evaluate(page, 'window.fieldForge.framesDrawn');
         await sleep(1000);
-        const idleTo = await page.evaluate('window.fieldForge.framesDrawn');
+        const idleTo = await evaluate(page, 'window.fieldForge.framesDrawn');
         const frames = after.drawnFrames - before.drawnFrames;
         return {
             frames,
             msPerFrame: (after.drawnFrameMsTotal - before.drawnFrameMsTotal) / Math.max(1, frames),
             maxMs: after.drawnFrameMsMax,
             idleFrames: idleTo - idleFrom,
-            loopRunning: await page.evaluate('window.fieldForge.loopRunning'),
+            loopRunning: await evaluate(page, 'window.fieldForge.loopRunning'),
         };
     } finally {
-        await browser.close();
+        await closeBrowser(browser);
     }
 }
 
