@@ -1,6 +1,7 @@
 // The page's data folder in IndexedDB, in one browser: two tabs of the game (the newer plays
 // while the older is shown and hidden; the older tries to play after a newer one opened), a
-// burst of saves such as a settled task makes, and IndexedDB deleted while the page runs.
+// burst of saves such as a settled task makes, a copy as IDBFS left it, and IndexedDB deleted
+// while the page runs.
 // Each case ends by reading IndexedDB itself after a reload.
 //   node tests/web/storage_test.mjs --web build/web --browser chromium|firefox [--verbose]
 // Exit 0 when every case passes, 1 with one "FAIL case: reason" line per failed case, 2 on bad
@@ -395,6 +396,49 @@ const CASES = [
             if (!(`${FOLDER}/BurstOne.json` in kept) || `${FOLDER}/SaveJournal.json` in kept)
                 throw new Error('the burst did not leave BurstOne.json without a journal');
             return `no refused write; IndexedDB holds the ${Object.keys(kept).length} files (steps ${s.steps})`;
+        },
+    },
+    {
+        name: 'a copy IDBFS wrote is read as it is',
+        async run(browser, url, tabs) {
+            const tab = tabs(await Tab.open(browser, 'tab', url));
+            // What a player's browser holds from the IDBFS pages: no generation record, a
+            // folder entry and its file.
+            await tab.page.evaluate(
+                (root, meta) =>
+                    new Promise((resolve, reject) => {
+                        const req = indexedDB.open(root);
+                        req.onsuccess = () => {
+                            const db = req.result;
+                            const tx = db.transaction(['FILE_DATA'], 'readwrite');
+                            const store = tx.objectStore('FILE_DATA');
+                            store.delete(meta);
+                            store.put({ timestamp: new Date(), mode: 16877 }, `${root}/Kept`);
+                            store.put(
+                                { timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode('{"old":1}') },
+                                `${root}/Kept/Old.json`,
+                            );
+                            tx.oncomplete = () => {
+                                db.close();
+                                resolve();
+                            };
+                            tx.onabort = () => reject(new Error(String(tx.error)));
+                        };
+                        req.onerror = () => reject(new Error(String(req.error)));
+                    }),
+                FOLDER,
+                META_KEY,
+            );
+            await tab.reload();
+            const read = await tab.folder();
+            if (read[`${FOLDER}/Kept/Old.json`] !== '{"old":1}' || read[`${FOLDER}/Kept`] !== '<folder>')
+                throw new Error(`the folder after the reload lacks Kept/Old.json: ${Object.keys(read).join(', ')}`);
+            await tab.start();
+            const s = await tab.merge();
+            const kept = await tab.folder();
+            await waitStored(tab, kept, 'the folder, Kept/Old.json with it, in IndexedDB');
+            noRefusal(tab);
+            return `Kept/Old.json read and kept (${Object.keys(kept).length} entries, steps ${s.steps})`;
         },
     },
     {
