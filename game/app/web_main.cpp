@@ -104,6 +104,16 @@ void StartGame(uint64_t seed, bool lasting) {
     page.fontFamily = kFontFamily;
     page.adTexts = identity::AdPlaceholderTexts();
     engine::web::WebApp::Start(g_session->world(), page);
+    // The game opened in a newer tab has the data folder now: this one stops, and says so at
+    // every touch.
+    engine::web::OnTakenOver([] {
+        constexpr const char* kTakenOver =
+            "游戏已在另一个标签页中打开：本页不再保存进度，刷新本页可在此继续";
+        engine::Log::Write("the game goes on in another tab: this tab takes no more input");
+        ShowNotice(kTakenOver);
+        if (auto* app = engine::web::WebApp::Running())
+            app->RefuseInput([] { ShowNotice(kTakenOver); });
+    });
 }
 
 engine::web::WebApp* App() {

@@ -219,10 +219,19 @@ Vec2 WebApp::ToCss(Vec2 screen) const {
     return {screen.x / r, (static_cast<float>(world_.ScreenHeight()) - screen.y) / r};
 }
 
+void WebApp::RefuseInput(std::function<void()> instead) {
+    inputRefused_ = std::move(instead);
+    Wake();
+}
+
 void WebApp::Touch(float cssX, float cssY, bool down) {
     const float r = static_cast<float>(ratio_);
     const int px = static_cast<int>(cssX * r), py = static_cast<int>(cssY * r);
     Wake();
+    if (inputRefused_) {
+        if (down) inputRefused_();
+        return;
+    }
     if (ads::AdPlaceholderTouch(world_, px, py, down)) return;
     // Screen points have their origin at the bottom-left corner.
     const Vec2 p{cssX * r, static_cast<float>(world_.ScreenHeight()) - cssY * r};
@@ -239,8 +248,9 @@ void WebApp::Pointer(float cssX, float cssY) {
 }
 
 void WebApp::Key(const std::string& name) {
-    world_.input().PressKey(name);
     Wake();
+    if (inputRefused_) return inputRefused_();
+    world_.input().PressKey(name);
 }
 
 }  // namespace engine::web

@@ -5,6 +5,7 @@
 // background pauses the application, the drawing and the sound, and flushes the saves.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/ads/placeholder_texts.h"
@@ -38,6 +39,9 @@ class WebApp {
     void SetOverlay(CanvasRenderer::Overlay overlay);
     /// Runs the loop again if it waits (input, a resize, a picture decoded).
     void Wake();
+    /// From now on touches and keys no longer reach the game: each touch or key calls
+    /// `instead` (another tab has the game's data folder).
+    void RefuseInput(std::function<void()> instead);
     bool LoopRunning() const { return running_; }
     long long FramesDrawn() const { return framesDrawn_; }
     long long FramesStepped() const { return framesStepped_; }
@@ -70,6 +74,7 @@ class WebApp {
     bool wasIdle_ = true;
     bool hidden_ = false;
     bool dirty_ = true;
+    std::function<void()> inputRefused_;
     long long framesDrawn_ = 0, framesStepped_ = 0;
     FrameTiming timing_;
 };

@@ -376,62 +376,370 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- the data folder, kept in IndexedDB ----
+  // The folder lives in memory; IndexedDB holds a copy of it in the layout Emscripten's IDBFS
+  // gave it (a database named after the folder, store FILE_DATA with an index on timestamp,
+  // keys the paths, values {timestamp, mode, contents}), so that what players kept is read as
+  // it is. A record of its own beside the files holds the copy's generation, raised by every
+  // write: a tab writes only over the generation it last read or wrote, so no tab ever writes
+  // a folder older than the one stored. One tab writes at a time: a newer tab takes the folder
+  // over (a Web Lock taken by stealing it, and a message on a BroadcastChannel for browsers
+  // without locks), reads the copy and raises its generation; the older one stops writing.
   $FFS: {
     ok: false,
+    folder: '',
+    db: null,          // the open connection; null when it must be opened again
+    generation: 0,     // of the copy, as this tab last read or wrote it
+    writer: '',        // this tab's name in the generation record
+    stored: null,      // path -> {mode, bytes (null for a folder)}: the copy as last written;
+                       // null when unknown (the whole folder is written next)
+    reopened: false,   // the connection was lost: a copy with no generation is one deleted
+    lostInRow: 0,
     busy: false,
     again: false,
+    stopped: false,    // another tab took over: this one never writes again
+    startedGame: false,
+    retry: null,
+    retryMs: 0,
+    channel: null,
     flushes: 0,
     failures: 0,
+    STORE: 'FILE_DATA',
+    VERSION: 21,       // IDBFS's: a copy opened at another version could not be read by it
+    metaKey: function() { return FFS.folder + '/.ffw-generation'; },
+    log: function(line, error) {
+      ccall('ffw_storage_log', null, ['string', 'number'], [line, error ? 1 : 0]);
+    },
+    describe: function(e) {
+      if (!e) return 'unknown error';
+      return (e.name || 'Error') + ': ' + (e.message || String(e));
+    },
+    // The copy is gone or its connection closed: opened again rather than told to the player.
+    lost: function(e) {
+      return !!e && (e.name === 'InvalidStateError' || e.name === 'NotFoundError' ||
+                     e.name === 'TransactionInactiveError');
+    },
+    // The folder as it is now, read at once: path -> {mode, timestamp, bytes}. The game's
+    // saves are synchronous and nothing else runs meanwhile, so this is a state they left.
+    snapshot: function() {
+      var files = {};
+      var walk = function(dir) {
+        FS.readdir(dir).forEach(function(name) {
+          if (name === '.' || name === '..') return;
+          var path = dir + '/' + name;
+          if (path === FFS.metaKey()) return;
+          var st = FS.stat(path);
+          if (FS.isDir(st.mode)) {
+            files[path] = {mode: st.mode, timestamp: +st.mtime, bytes: null};
+            walk(path);
+          } else if (FS.isFile(st.mode)) {
+            files[path] = {mode: st.mode, timestamp: +st.mtime, bytes: FS.readFile(path)};
+          }
+        });
+      };
+      walk(FFS.folder);
+      return files;
+    },
+    same: function(a, b) {
+      if (!a || a.mode !== b.mode) return false;
+      if (!a.bytes || !b.bytes) return !a.bytes && !b.bytes;
+      if (a.bytes.length !== b.bytes.length) return false;
+      for (var i = 0; i < a.bytes.length; ++i) if (a.bytes[i] !== b.bytes[i]) return false;
+      return true;
+    },
+    record: function(f) {
+      var r = {timestamp: new Date(f.timestamp), mode: f.mode};
+      if (f.bytes) r.contents = f.bytes;
+      return r;
+    },
+    // An empty file to IDBFS, should an older page read this copy.
+    metaRecord: function(generation) {
+      return {timestamp: new Date(), mode: 33188, contents: new Uint8Array(0),
+              generation: generation, writer: FFS.writer};
+    },
+    open: function(then, fail) {
+      var req;
+      try {
+        req = indexedDB.open(FFS.folder, FFS.VERSION);
+      } catch (e) {
+        return fail(e);
+      }
+      req.onupgradeneeded = function() {
+        var db = req.result;
+        var store = db.objectStoreNames.contains(FFS.STORE) ? req.transaction.objectStore(FFS.STORE)
+                                                            : db.createObjectStore(FFS.STORE);
+        if (!store.indexNames.contains('timestamp'))
+          store.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      req.onsuccess = function() {
+        var db = req.result;
+        // Deleting the database (another page, the browser clearing the site's data) closes
+        // this connection: the copy is opened again and the whole folder written to it.
+        var gone = function(why) {
+          db.onversionchange = db.onclose = null;
+          db.close();
+          if (FFS.db !== db) return;
+          FFS.db = null;
+          FFS.stored = null;
+          FFS.reopened = true;
+          FFS.log('the browser\'s copy of ' + FFS.folder + ' ' + why +
+                  ': it is opened again and the whole folder written');
+          setTimeout(function() { _ffw_storage_flush(); }, 0);
+        };
+        db.onversionchange = function() { gone('is being deleted'); };
+        db.onclose = function() { gone('was closed by the browser'); };
+        then(db);
+      };
+      req.onerror = function(e) {
+        e.preventDefault();
+        fail(req.error);
+      };
+    },
+    // Reads the copy into the folder, raising its generation in the same transaction so that
+    // an older tab's write still on its way is refused.
+    load: function(done) {
+      var tx;
+      try {
+        tx = FFS.db.transaction([FFS.STORE], 'readwrite');
+      } catch (e) {
+        return done(e);
+      }
+      var store = tx.objectStore(FFS.STORE);
+      var records = {}, meta = null, next = 0;
+      store.openCursor().onsuccess = function(e) {
+        var c = e.target.result;
+        if (c) {
+          if (c.key === FFS.metaKey()) meta = c.value;
+          else records[c.key] = c.value;
+          c.continue();
+          return;
+        }
+        next = (meta && typeof meta.generation === 'number' ? meta.generation : 0) + 1;
+        store.put(FFS.metaRecord(next), FFS.metaKey());
+      };
+      tx.oncomplete = function() {
+        FFS.generation = next;
+        FFS.stored = {};
+        var prefix = FFS.folder + '/';
+        Object.keys(records).sort().forEach(function(path) {
+          var r = records[path];
+          try {
+            if (typeof path !== 'string' || path.indexOf(prefix) !== 0 || path.indexOf('/..') >= 0)
+              throw new Error('not a path in the folder');
+            if (FS.isDir(r.mode)) {
+              FS.mkdirTree(path);
+              FFS.stored[path] = {mode: r.mode, bytes: null};
+            } else if (FS.isFile(r.mode) && r.contents instanceof Uint8Array) {
+              FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+              FS.writeFile(path, r.contents);
+              FFS.stored[path] = {mode: r.mode, bytes: r.contents};
+            } else {
+              throw new Error('neither a file nor a folder');
+            }
+            FS.chmod(path, r.mode);
+            var t = r.timestamp instanceof Date ? r.timestamp.getTime() : Date.now();
+            FS.utime(path, t, t);
+          } catch (err) {
+            FFS.log('the browser\'s copy holds an entry ' + JSON.stringify(String(path)) +
+                    ' that cannot be read (' + FFS.describe(err) + '): left out', true);
+          }
+        });
+        FFS.log('read ' + Object.keys(FFS.stored).length + ' entries of ' + FFS.folder +
+                ' from the browser\'s copy, generation ' + next);
+        done(null);
+      };
+      tx.onabort = function() { done(tx.error || new DOMException('aborted', 'AbortError')); };
+    },
+    // Writes the snapshot over the copy in one transaction: what changed put, what is gone
+    // deleted, the generation raised; nothing when the copy moved on without this tab.
+    write: function(snap, done) {
+      var tx, db = FFS.db;
+      try {
+        tx = db.transaction([FFS.STORE], 'readwrite');
+      } catch (e) {
+        return done(e);
+      }
+      var store = tx.objectStore(FFS.STORE);
+      var next = FFS.generation + 1, moved = null, thrown = null, stored = FFS.stored;
+      var apply = function(present) {
+        try {
+          Object.keys(snap).forEach(function(path) {
+            if (!stored || !FFS.same(stored[path], snap[path])) store.put(FFS.record(snap[path]), path);
+          });
+          present.forEach(function(path) {
+            if (path !== FFS.metaKey() && !snap[path]) store.delete(path);
+          });
+          store.put(FFS.metaRecord(next), FFS.metaKey());
+        } catch (e) {
+          thrown = e;
+          tx.abort();
+        }
+      };
+      store.get(FFS.metaKey()).onsuccess = function(e) {
+        var meta = e.target.result;
+        var at = meta && typeof meta.generation === 'number' ? meta.generation : null;
+        if (at !== FFS.generation && !(at === null && FFS.reopened)) {
+          moved = {moved: true, at: at, writer: meta && meta.writer};
+          tx.abort();
+          return;
+        }
+        if (stored) apply(Object.keys(stored));
+        else store.getAllKeys().onsuccess = function(k) { apply(k.target.result); };
+      };
+      tx.oncomplete = function() {
+        FFS.generation = next;
+        // A connection lost meanwhile: the copy may be deleted after this, so the next write
+        // still writes the whole folder.
+        if (FFS.db === db) {
+          FFS.stored = snap;
+          FFS.reopened = false;
+        }
+        done(null);
+      };
+      tx.onabort = function() {
+        done(moved || thrown || tx.error || new DOMException('the write was aborted', 'AbortError'));
+      };
+    },
+    // Another tab has the folder now: this one never writes again, and the game says so.
+    stop: function(why) {
+      if (FFS.stopped) return;
+      FFS.stopped = true;
+      FFS.again = false;
+      if (FFS.retry) clearTimeout(FFS.retry);
+      FFS.retry = null;
+      var db = FFS.db;
+      FFS.db = null;
+      if (db) {
+        db.onversionchange = db.onclose = null;
+        db.close();
+      }
+      FFS.log('another tab took over ' + FFS.folder + ' (' + why + '): this tab stops writing it');
+      if (FFS.startedGame) _ffw_storage_taken_over();
+    },
+    // The newer tab takes the folder over; then() once it holds it (or there is no lock).
+    takeOver: function(then) {
+      FFS.writer = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2, 8);
+      var name = 'fieldforge-data:' + FFS.folder;
+      try {
+        FFS.channel = new BroadcastChannel(name);
+        FFS.channel.onmessage = function(e) {
+          if (e.data && e.data.takeOver && e.data.writer !== FFS.writer)
+            FFS.stop('a newer tab said so');
+        };
+        FFS.channel.postMessage({takeOver: true, writer: FFS.writer});
+      } catch (e) {
+        FFS.channel = null;
+      }
+      if (!navigator.locks || !navigator.locks.request) return then();
+      var held = false;
+      navigator.locks.request(name, {steal: true}, function() {
+        held = true;
+        FFS.log('this tab writes ' + FFS.folder + ' (tab ' + FFS.writer + ')');
+        then();
+        return new Promise(function() {});  // held as long as the page lives
+      }).catch(function(e) {
+        if (held) FFS.stop('its lock was taken: ' + FFS.describe(e));
+        else {
+          FFS.log('no lock for ' + FFS.folder + ' (' + FFS.describe(e) + '): the generation guards it', true);
+          then();
+        }
+      });
+    },
+    finish: function(err) {
+      FFS.busy = false;
+      FFS.flushes++;
+      if (err && err.moved) {
+        FFS.stop('the browser\'s copy is at generation ' + err.at + ', written by tab ' + err.writer +
+                 ', this tab last saw ' + FFS.generation);
+        return;
+      }
+      if (err && FFS.lost(err) && FFS.lostInRow < 2) {
+        FFS.lostInRow++;
+        FFS.db = null;
+        FFS.stored = null;
+        FFS.reopened = true;
+        FFS.log('the browser\'s copy of ' + FFS.folder + ' is gone (' + FFS.describe(err) +
+                '): it is opened again and the whole folder written');
+        FFS.again = true;
+      } else if (err) {
+        FFS.failures++;
+        FFS.log('the browser refused to keep ' + FFS.folder + ': ' + FFS.describe(err), true);
+        _ffw_storage_flush_failed();
+        // Tried again with the next save, and after a while should none come.
+        FFS.retryMs = Math.min(60000, FFS.retryMs ? FFS.retryMs * 2 : 5000);
+        if (!FFS.retry) FFS.retry = setTimeout(function() {
+          FFS.retry = null;
+          _ffw_storage_flush();
+        }, FFS.retryMs);
+      } else {
+        FFS.lostInRow = 0;
+        FFS.retryMs = 0;
+      }
+      if (FFS.again) {
+        FFS.again = false;
+        _ffw_storage_flush();
+      }
+    },
   },
 
-  // Mounts IndexedDB's file system at the folder and reads what it kept; calls back
-  // ffw_storage_ready(1) when the folder is lasting, (0) when the browser refused (private
-  // mode, storage switched off): the folder is then kept in memory only.
-  ffw_storage_mount__deps: ['$FFS'],
+  // Takes the folder over from any older tab, makes it and reads the browser's copy into it;
+  // calls back ffw_storage_ready(1) when the folder is lasting, (0) when the browser refused
+  // (private mode, storage switched off): the folder is then kept in memory only.
+  ffw_storage_mount__deps: ['$FFS', 'ffw_storage_flush'],
   ffw_storage_mount: function(dir) {
-    var folder = UTF8ToString(dir);
+    FFS.folder = UTF8ToString(dir);
     var ready = function(ok) {
       FFS.ok = ok;
-      setTimeout(function() { _ffw_storage_ready(ok ? 1 : 0); }, 0);
+      setTimeout(function() {
+        _ffw_storage_ready(ok ? 1 : 0);
+        FFS.startedGame = true;
+        if (FFS.stopped) _ffw_storage_taken_over();
+      }, 0);
+    };
+    var refused = function(e) {
+      FFS.log('the browser\'s copy of ' + FFS.folder + ' cannot be opened: ' + FFS.describe(e), true);
+      ready(false);
     };
     try {
-      FS.mkdirTree(folder);
+      FS.mkdirTree(FFS.folder);
       if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-      FS.mount(IDBFS, {}, folder);
-      FS.syncfs(true, function(err) { ready(!err); });
     } catch (e) {
-      ready(false);
+      return refused(e);
     }
+    FFS.takeOver(function() {
+      FFS.open(function(db) {
+        FFS.db = db;
+        FFS.load(function(err) {
+          if (err) refused(err);
+          else ready(true);
+        });
+      }, refused);
+    });
   },
 
-  // Writes what changed in the folder to IndexedDB; flushes asked for meanwhile are folded
-  // into one more.
+  // Copies the folder as it is now to IndexedDB. Flushes asked for while one is on its way
+  // are folded into one more, which copies the folder as it is when that one is done.
   ffw_storage_flush__deps: ['$FFS'],
   ffw_storage_flush: function() {
-    if (!FFS.ok) return;
+    if (!FFS.ok || FFS.stopped) return;
     if (FFS.busy) {
       FFS.again = true;
       return;
     }
-    FFS.busy = true;
+    if (FFS.retry) clearTimeout(FFS.retry);
+    FFS.retry = null;
+    var snap;
     try {
-      FS.syncfs(false, function(err) {
-        FFS.busy = false;
-        FFS.flushes++;
-        if (err) {
-          FFS.failures++;
-          _ffw_storage_flush_failed();
-        }
-        if (FFS.again) {
-          FFS.again = false;
-          _ffw_storage_flush();
-        }
-      });
+      snap = FFS.snapshot();
     } catch (e) {
-      FFS.busy = false;
-      FFS.failures++;
-      _ffw_storage_flush_failed();
+      FFS.busy = true;
+      return FFS.finish(e);
     }
+    FFS.busy = true;
+    if (FFS.db) return FFS.write(snap, FFS.finish);
+    FFS.open(function(db) {
+      FFS.db = db;
+      FFS.write(snap, FFS.finish);
+    }, FFS.finish);
   },
 
   ffw_storage_busy__deps: ['$FFS'],

@@ -19,7 +19,9 @@ struct Storage {
     std::string folder;
     std::function<void(bool)> ready;
     std::function<void()> failed;
+    std::function<void()> takenOver;
     bool lasting = false;
+    bool wasTakenOver = false;
 };
 
 Storage& TheStorage() {
@@ -48,6 +50,12 @@ void OnFlushFailed(std::function<void()> failed) {
     TheStorage().failed = std::move(failed);
 }
 
+void OnTakenOver(std::function<void()> takenOver) {
+    Storage& s = TheStorage();
+    s.takenOver = std::move(takenOver);
+    if (s.wasTakenOver && s.takenOver) s.takenOver();
+}
+
 }  // namespace engine::web
 
 extern "C" {
@@ -73,5 +81,19 @@ EMSCRIPTEN_KEEPALIVE void ffw_storage_flush_failed() {
         "full or refused): they are tried again with the next save");
     auto& s = engine::web::TheStorage();
     if (s.failed) s.failed();
+}
+
+EMSCRIPTEN_KEEPALIVE void ffw_storage_log(const char* line, int error) {
+    if (error)
+        engine::Log::Error(line);
+    else
+        engine::Log::Write(line);
+}
+
+EMSCRIPTEN_KEEPALIVE void ffw_storage_taken_over() {
+    auto& s = engine::web::TheStorage();
+    if (s.wasTakenOver) return;
+    s.wasTakenOver = true;
+    if (s.takenOver) s.takenOver();
 }
 }
