@@ -22,6 +22,7 @@ build="${2:-$root/build}"
 run="$build/game/fieldforge-run"
 window="$build/game/fieldforge"
 check="$root/tools/check_saves.py"
+[[ -f "$check" ]] || { echo "kill_test: no $check" >&2; exit 2; }
 for program in "$run" "$window"; do
     [[ -x "$program" ]] || { echo "kill_test: no $program (source tools/setup.sh; ff_build build)" >&2; exit 2; }
 done
