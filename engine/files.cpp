@@ -73,6 +73,12 @@ void SetFileChangeObserver(FileChangeObserver observer) {
 }
 
 bool RemoveFile(const std::string& path, std::string* error) {
+    if (g_writeFault) {
+        if (const int err = g_writeFault(path)) {
+            if (error) *error = Reason(err);
+            return false;
+        }
+    }
     std::error_code ec;
     const bool removed = fs::remove(path, ec);
     if (ec) {

@@ -61,8 +61,8 @@ void SetFileChangeObserver(FileChangeObserver observer);
 /// For the crash test: when set, WriteFileAtomically calls it after the temporary file is
 /// complete and before the rename.
 void SetBeforeRenameHookForTesting(void (*hook)());
-/// For tests of a hostile disk: when set, a read or a write of a path fails with the errno that
-/// the hook answers for it (0: the operation goes ahead).
+/// For tests of a hostile disk: when set, a read or a write (or a removal) of a path fails with
+/// the errno that the hook answers for it (0: the operation goes ahead).
 using FileFaultHook = std::function<int(const std::string& path)>;
 void SetReadFaultHookForTesting(FileFaultHook hook);
 void SetWriteFaultHookForTesting(FileFaultHook hook);

@@ -249,7 +249,8 @@ Played PlayMove(GameSession& session) {
     return used ? Played::Skill : Played::SkillCancelled;
 }
 
-GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves) {
+GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves,
+                     const std::function<void()>& afterMove) {
     auto* controller = GameController::Instance();
     const int settledBefore = CountSettledTasks();
     // The guidance opens at the end of the first cascade on a device that has not seen it.
@@ -260,12 +261,12 @@ GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves) {
         controller->ResetData();  // the game-over panel's play again
     Settle(session);
     if (guidance && !controller->IsGameOver()) UIMangger::Instance()->HidePanelGuidance();
-    GameSummary r = PlayOn(session, maxMoves);
+    GameSummary r = PlayOn(session, maxMoves, afterMove);
     r.tasksSettled = CountSettledTasks() - settledBefore;
     return r;
 }
 
-GameSummary PlayOn(GameSession& session, int maxMoves) {
+GameSummary PlayOn(GameSession& session, int maxMoves, const std::function<void()>& afterMove) {
     GameSummary r;
     auto* controller = GameController::Instance();
     auto* player = playerInfo::Instance();
@@ -275,6 +276,7 @@ GameSummary PlayOn(GameSession& session, int maxMoves) {
         if (played == Played::Nothing) break;  // yet not over: nothing a player can do
         ++r.moves;
         r.skillsUsed += played == Played::Skill ? 1 : 0;
+        if (afterMove) afterMove();
     }
     r.finished = controller->IsGameOver();
     r.score = player->ScoreNumber();
@@ -286,9 +288,10 @@ GameSummary PlayOn(GameSession& session, int maxMoves) {
 }
 
 void PlayGames(GameSession& session, int games,
-               const std::function<void(int, const GameSummary&)>& onGame) {
+               const std::function<void(int, const GameSummary&)>& onGame,
+               const std::function<void()>& afterMove) {
     for (int g = 1; g <= games; ++g) {
-        const GameSummary s = PlayGame(session, g == 1);
+        const GameSummary s = PlayGame(session, g == 1, 5000, afterMove);
         if (onGame) onGame(g, s);
     }
 }

@@ -51,13 +51,17 @@ Played PlayMove(GameSession& session);
 
 /// Plays the game in progress (or starts one) until game over or maxMoves; the session must
 /// be settled. firstStart: start with the start button rather than play again.
-GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves = 5000);
+/// afterMove, when given, runs after each move (a pause at a player's pace, say).
+GameSummary PlayGame(GameSession& session, bool firstStart, int maxMoves = 5000,
+                     const std::function<void()>& afterMove = {});
 /// Plays the game on the board (a continued one, say) on until game over or maxMoves, without
 /// starting one; the session must be settled.
-GameSummary PlayOn(GameSession& session, int maxMoves = 5000);
+GameSummary PlayOn(GameSession& session, int maxMoves = 5000,
+                   const std::function<void()>& afterMove = {});
 
 /// Plays games one after another; onGame receives each summary (1-based game number).
 void PlayGames(GameSession& session, int games,
-               const std::function<void(int game, const GameSummary&)>& onGame);
+               const std::function<void(int game, const GameSummary&)>& onGame,
+               const std::function<void()>& afterMove = {});
 
 }  // namespace autoplay

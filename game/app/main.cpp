@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@ const char* kUsage =
     "  --data-dir DIR      folder of the saved files (default: the user's data folder)\n"
     "  --assets DIR        folder of the shipped data (default: the build's)\n"
     "  --mute              start without music and sound (the saved switches stay as they are)\n"
+    "  --pace MS           with --headless: wait MS milliseconds after each move, as a player\n"
     "Environment: FF_RENDERER=software|gpu forces the renderer; FF_FONT=FILE the font.\n";
 
 struct Options {
@@ -53,6 +55,7 @@ struct Options {
     std::string screens;
     bool headless = false;
     bool seedGiven = false;
+    int paceMs = 0;
 };
 
 bool ParseSize(const char* text, int& w, int& h) {
@@ -103,6 +106,9 @@ bool Parse(int argc, char** argv, Options& o) {
             ++i;
         } else if (a == "--data-dir" && next) {
             o.session.dataDir = argv[++i];
+        } else if (a == "--pace" && next && std::sscanf(next, "%d", &o.paceMs) == 1 &&
+                   o.paceMs >= 0 && o.paceMs <= 10000) {
+            ++i;
         } else if (a == "--assets" && next) {
             o.session.assetsDir = argv[++i];
         } else {
@@ -139,6 +145,7 @@ int Headless(Options& o) {
         std::printf("move %d: tap (%d,%d), score %d\n", move, x, y,
                     playerInfo::Instance()->ScoreNumber());
         PrintBoard(session, colour, stdout);
+        if (o.paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.paceMs));
     });
     std::printf("game over after %d moves: score %d, %d white and %d gold tiles\n", r.moves,
                 r.score, r.whites, r.golds);

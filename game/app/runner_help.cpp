@@ -53,6 +53,8 @@ options:
                     switches stay as they are)
   --autoplay N      instead of a script, play N whole games with the built-in policy: one
                     summary line per game, then the games per second
+  --pace MS         with --autoplay: wait MS milliseconds of real time after each move, as
+                    a player does (for tools/kill_test.sh)
   --help            this text
 
 script: {"seed": N?, "settings": {...}?, "steps": [...]}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -17,6 +18,7 @@ struct Options {
     RunnerOptions runner;
     std::string script;
     long long autoplay = -1;
+    unsigned long long paceMs = 0;  // --pace: real time waited after each autoplay move
 };
 
 bool ParseCount(const char* text, unsigned long long& out) {
@@ -56,6 +58,11 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             if (!ParseCount(next, n) || n > 100'000'000)
                 return error = "--autoplay takes a number of games, 0 to 100000000", false;
             o.autoplay = static_cast<long long>(n);
+            ++i;
+        } else if (a == "--pace") {
+            if (!ParseCount(next, n) || n > 10'000)
+                return error = "--pace takes milliseconds, 0 to 10000", false;
+            o.paceMs = n;
             ++i;
         } else if (!a.empty() && a[0] == '-') {
             return error = "unknown option " + a, false;
@@ -128,16 +135,21 @@ int Autoplay(const Options& o) {
         SayIfFolderShared(session.world());
         const auto start = std::chrono::steady_clock::now();
         int unfinished = 0;
-        autoplay::PlayGames(session, static_cast<int>(o.autoplay),
-                            [&](int game, const autoplay::GameSummary& g) {
-                                unfinished += g.finished ? 0 : 1;
-                                std::printf(
-                                    "game %d: score %d, steps %d, whites %d, golds %d, tasks "
-                                    "settled %d, skills used %d, moves %d%s\n",
-                                    game, g.score, g.steps, g.whites, g.golds, g.tasksSettled,
-                                    g.skillsUsed, g.moves, g.finished ? "" : " (not finished)");
-                                std::fflush(stdout);
-                            });
+        autoplay::PlayGames(
+            session, static_cast<int>(o.autoplay),
+            [&](int game, const autoplay::GameSummary& g) {
+                unfinished += g.finished ? 0 : 1;
+                std::printf(
+                    "game %d: score %d, steps %d, whites %d, golds %d, tasks "
+                    "settled %d, skills used %d, moves %d%s\n",
+                    game, g.score, g.steps, g.whites, g.golds, g.tasksSettled, g.skillsUsed,
+                    g.moves, g.finished ? "" : " (not finished)");
+                std::fflush(stdout);
+            },
+            o.paceMs ? std::function<void()>([&o] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(o.paceMs));
+            })
+                     : std::function<void()>());
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // The one line that holds a measurement; everything above is the same on every run.

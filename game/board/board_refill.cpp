@@ -124,6 +124,8 @@ engine::Sequence EliminateManager::AllFill() {
     OpenAllCollider();
     DetectionSoilCoalesce();
     PlayTenSoilTipGradualChange();
+    // The moment is kept once the tasks below are settled and on the disk, never before.
+    GameInProgress::Hold keep(GameController::Instance()->GameKeeper());
     GameController::Instance()->OnEndGame();
     guidanceIndex = world().prefs().GetInt(kGuidanceKey, guidanceIndex);
     if (guidanceIndex == 0) {

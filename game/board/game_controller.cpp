@@ -5,6 +5,7 @@
 #include "engine/world.h"
 #include "game/board/eliminate_manager.h"
 #include "game/player/player_info.h"
+#include "game/player/score_ranking.h"
 #include "game/services/audio_manager.h"
 #include "game/ui/ui_mangger.h"
 
@@ -14,6 +15,31 @@ void GameController::Start() {
     AudioManager::Instance()->PlayBGAudio("BG");
     const auto* board = EliminateManager::Instance();
     keeper_.Open(world().files().WritableDir(), board->xCol, board->yRow);
+    RankOwedGame();
+}
+
+void GameController::RankOwedGame() {
+    const std::optional<KeptGame>& owed = keeper_.Owed();
+    if (!owed) return;
+    auto* ranking = ScoreRanking::Instance();
+    if (ranking->Unavailable()) return;  // kept for a run that can rank it
+    const std::string identity = keeper_.FinishedIdentity();
+    if (!ranking->Took(identity)) {
+        const int32_t score = owed->score;
+        UIMangger::Instance()->RaiseBestScore(score);
+        const int32_t rank = ranking->AddFinishedGame(score, identity);
+        engine::Log::Write("a game finished in an earlier run (score " + std::to_string(score) +
+                           ") is ranked now" +
+                           (rank > 0 ? ", at place " + std::to_string(rank) : std::string()));
+    }
+    if (RankingHasIt()) keeper_.Discard();
+}
+
+// Until the ranking is on the disk the finished game stays kept; the next start tells by its
+// identity whether the ranking took it.
+bool GameController::RankingHasIt() {
+    ScoreRanking* ranking = ScoreRanking::Instance();
+    return !ranking->HasUnsaved() && !ranking->Unavailable();
 }
 
 void GameController::OnStartGame() {
@@ -43,12 +69,13 @@ void GameController::OnEndGame() {
     auto* player = playerInfo::Instance();
     isGameOver = board->GameOverDetection() && !player->isExistSkill();
     if (isGameOver) {
-        // The game leaves the disk before the game-over panel ranks its score: killed in
-        // between, the next start must not offer a finished game to be played on and ranked
-        // again.
-        keeper_.Discard();
+        // The finished game is on the disk before the game-over panel raises the best score
+        // and ranks it, and leaves it once the ranking is there: killed in between, the next
+        // start ranks it (or sees that the ranking took it) and never offers it to play on.
+        keeper_.KeepFinished();
         AudioManager::Instance()->PlayTipAudio("失败");
         UIMangger::Instance()->OnGameOverControllerPanel();
+        if (RankingHasIt()) keeper_.Discard();
         engine::Log::Write("游戏结束");
         board->CloseAllCollider();
         return;

@@ -21,8 +21,9 @@ class GameController : public SingletonMono<GameController> {
     /// Starts a new game; the game in progress kept from an earlier run is discarded.
     void OnStartGame();
     void ResetData();
-    /// The end-of-move test: game over, the blocking mask, or play on. A game over removes the
-    /// game in progress; any other outcome is a settled moment, which is kept.
+    /// The end-of-move test: game over, the blocking mask, or play on. A game over keeps the
+    /// finished game until the ranking has it; any other outcome is a settled moment, which
+    /// is kept.
     void OnEndGame();
 
     // ---- the game in progress, kept across runs ----
@@ -39,5 +40,10 @@ class GameController : public SingletonMono<GameController> {
     GameInProgress& GameKeeper() { return keeper_; }
 
   private:
+    // A finished game an earlier run kept and may not have ranked: ranked once, then removed.
+    void RankOwedGame();
+    // Whether the ranking's file holds what it took: the finished game may leave the disk.
+    static bool RankingHasIt();
+
     GameInProgress keeper_;
 };

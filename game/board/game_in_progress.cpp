@@ -274,10 +274,10 @@ bool Parse(std::string_view text, KeptGame& out, std::string& reason) {
     return true;
 }
 
-std::optional<KeptGame> Capture() {
+std::optional<KeptGame> Capture(bool finished) {
     auto* controller = GameController::Instance();
     auto* board = EliminateManager::Instance();
-    if (controller->IsGameOver() || board->IsFill() || board->IsPlayEquipAni() ||
+    if ((controller->IsGameOver() && !finished) || board->IsFill() || board->IsPlayEquipAni() ||
         board->IsUsingSkills() || board->hitSoil)
         return std::nullopt;
     KeptGame g;
@@ -321,6 +321,31 @@ std::optional<KeptGame> Capture() {
     return g;
 }
 
+bool IsFinished(const KeptGame& g) {
+    if (g.hammer > 0 || g.colour > 0 || g.move > 0) return false;
+    for (int32_t x = 0; x < g.columns; ++x) {
+        for (int32_t y = 0; y < g.rows; ++y) {
+            const int32_t colour = g.At(x, y).color;
+            if (colour == ToInt(ColorType::Gold)) continue;
+            if (x + 1 < g.columns && g.At(x + 1, y).color == colour) return false;
+            if (y + 1 < g.rows && g.At(x, y + 1).color == colour) return false;
+        }
+    }
+    return true;
+}
+
+// FNV-1a: no secret to keep, only two texts to tell apart.
+std::string Identity(std::string_view text) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char ch : text) {
+        h ^= static_cast<unsigned char>(ch);
+        h *= 1099511628211ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
 }  // namespace kept
 
 // ---- GameInProgress ----
@@ -328,11 +353,15 @@ std::optional<KeptGame> Capture() {
 void GameInProgress::Open(const std::string& folder, int32_t columns, int32_t rows) {
     folder_ = folder;
     found_.reset();
+    owed_.reset();
+    finishedIdentity_.clear();
+    held_.reset();
     written_.reset();
     unreadable_ = false;
     // Another copy of the game owns the folder: its game can be continued here, never written.
     engine::World* world = engine::World::Current();
     shared_ = world && world->files().WritableDirHeldElsewhere();
+    givenUpOnDisk_ = false;
     if (!enabled_) return;  // keeping nothing, it neither offers nor sets aside a file
     const std::string path = Path();
     const engine::FileRead read = engine::ReadFile(path, kept::kMaxBytes);
@@ -358,8 +387,17 @@ void GameInProgress::Open(const std::string& folder, int32_t columns, int32_t ro
                          std::to_string(columns) + " x " + std::to_string(rows);
                 break;
             }
-            found_ = std::move(game);
             written_ = read.text;
+            if (kept::IsFinished(game)) {
+                // Ended and kept for its ranking entry, which a kill may have cut off.
+                engine::Log::Write("game in progress " + path + " is a finished game (score " +
+                                   std::to_string(game.score) +
+                                   "): it is ranked unless the ranking has it, not continued");
+                finishedIdentity_ = kept::Identity(read.text);
+                owed_ = std::move(game);
+                return;
+            }
+            found_ = std::move(game);
             return;
         }
     }
@@ -371,12 +409,20 @@ bool GameInProgress::CanWrite() const {
     return enabled_ && !unreadable_ && !shared_ && !folder_.empty() && engine::World::Current();
 }
 
-void GameInProgress::CheckFailures() {
+bool GameInProgress::CheckFailures() {
     const std::vector<std::string> errors = engine::World::Current()->files().Writer().TakeErrors();
-    if (errors.empty()) return;
+    if (errors.empty()) return false;
     written_.reset();
     if (!failureLogged_) engine::Log::Error("game in progress not kept: " + errors.front());
     failureLogged_ = true;
+    return true;
+}
+
+GameInProgress::Hold::~Hold() {
+    if (--keeper_.holds_ > 0 || !keeper_.held_) return;
+    std::string text = std::move(*keeper_.held_);
+    keeper_.held_.reset();
+    keeper_.Write(std::move(text));
 }
 
 void GameInProgress::Keep() {
@@ -385,8 +431,22 @@ void GameInProgress::Keep() {
     // A run whose save documents could not be read keeps nothing, as the screen says.
     if (playerInfo::Instance()->SavesLocked()) return;
     const std::optional<KeptGame> game = kept::Capture();
-    if (!game) return;
+    if (!game) {
+        if (holds_ == 0) RemoveGivenUp();
+        return;
+    }
     std::string text = kept::Serialize(*game);
+    if (holds_ > 0) {
+        held_ = std::move(text);
+        return;
+    }
+    Write(std::move(text));
+}
+
+void GameInProgress::Write(std::string text) {
+    // The settlement of this moment is not on the disk yet: the file keeps the moment before,
+    // whose next move meets the tasks as achieved and gives nothing twice.
+    if (playerInfo::Instance()->HasUnsavedDocuments()) return;
     if (written_ && *written_ == text) return;
     engine::FileSystem& files = engine::World::Current()->files();
     if (const auto error = files.TryEnsureWritableDir()) {
@@ -396,10 +456,43 @@ void GameInProgress::Keep() {
     }
     written_ = text;
     files.Writer().Write(Path(), std::move(text));
+    // Waited for only while a game given up is still on the disk: this text replaces it.
+    if (givenUpOnDisk_) {
+        files.Writer().Flush();
+        givenUpOnDisk_ = CheckFailures();
+    }
+}
+
+std::string GameInProgress::KeepFinished() {
+    found_.reset();
+    owed_.reset();
+    held_.reset();
+    finishedIdentity_.clear();
+    if (!CanWrite() || playerInfo::Instance()->SavesLocked()) return {};
+    CheckFailures();
+    const std::optional<KeptGame> game = kept::Capture(/*finished=*/true);
+    if (!game) return {};
+    std::string text = kept::Serialize(*game);
+    engine::FileSystem& files = engine::World::Current()->files();
+    if (const auto error = files.TryEnsureWritableDir()) {
+        if (!failureLogged_) engine::Log::Error("game in progress not kept: " + *error);
+        failureLogged_ = true;
+        return {};
+    }
+    std::string identity = kept::Identity(text);
+    written_ = text;
+    files.Writer().Write(Path(), std::move(text));
+    files.Writer().Flush();
+    if (CheckFailures()) return {};
+    givenUpOnDisk_ = false;
+    finishedIdentity_ = std::move(identity);
+    return finishedIdentity_;
 }
 
 void GameInProgress::Discard() {
     found_.reset();
+    owed_.reset();
+    held_.reset();
     if (!CanWrite()) return;
     CheckFailures();
     written_.reset();
@@ -408,13 +501,22 @@ void GameInProgress::Discard() {
     engine::BackgroundWriter& writer = engine::World::Current()->files().Writer();
     writer.Remove(Path());
     writer.Flush();
-    CheckFailures();
+    givenUpOnDisk_ = CheckFailures();
+}
+
+void GameInProgress::RemoveGivenUp() {
+    if (!givenUpOnDisk_ || written_) return;
+    engine::BackgroundWriter& writer = engine::World::Current()->files().Writer();
+    writer.Remove(Path());
+    writer.Flush();
+    givenUpOnDisk_ = CheckFailures();
 }
 
 void GameInProgress::Flush() {
     if (!CanWrite()) return;
     engine::World::Current()->files().Writer().Flush();
     CheckFailures();
+    RemoveGivenUp();
 }
 
 bool GameInProgress::Restore() {

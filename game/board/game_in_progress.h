@@ -6,8 +6,23 @@
 // the pause, background and quit of a game at such a moment. While a cascade, an upgrade or a
 // skill's question runs, the file keeps the last settled moment, so a kill at any time leaves
 // a whole game that can go on. Each write is atomic (a temporary file renamed over the old one).
-// A new game and a game over remove the file. The four save documents are not touched: a
-// settlement reaches them as it always has, so a resumed game counts nothing twice.
+// A new game removes the file. The four save documents are not touched: a settlement reaches
+// them as it always has, so a resumed game counts nothing twice.
+//
+// The file is never ahead of the settlement its moment implies: the end of a refill keeps the
+// game only once that refill's tasks are settled and their documents are on the disk, and
+// nothing is kept while a document waits to be written. A kill in between leaves the moment
+// before, whose next move meets the settled tasks as achieved and gives nothing again.
+//
+// A game over keeps the finished game (waited for) before its score raises the best score and
+// enters the ranking, and removes the file once the ranking is on the disk. A finished game in
+// the file (no merge and no skill use left) is therefore one owed its ranking entry: the start
+// ranks it, unless the ranking names it as the game it took last (an identity of the file's
+// text), and removes it; it is never offered to be continued.
+//
+// A removal that fails (a read-only folder) leaves a game the player gave up on the disk: it
+// is never offered again in this run, and it is written over or removed as soon as the folder
+// allows (the next kept moment, the background, quit, the next removal).
 //
 // The file: {"version": 1, "columns": C, "rows": R, "score", "steps", "skills": [hammer,
 // colour, move], "equipMaxLevel" (the level cap in force, a level index), "whiteSoilNumber"
@@ -64,9 +79,16 @@ std::string Serialize(const KeptGame& game);
 /// go with its colour, a board whose size does not match its rows and columns).
 bool Parse(std::string_view text, KeptGame& out, std::string& reason);
 
-/// The game on the board now, when it is at a settled moment: a game in play, no refill,
-/// upgrade or skill under way, and a playable tile in every cell. Nothing otherwise.
-std::optional<KeptGame> Capture();
+/// The game on the board now, when it is at a settled moment: a game in play (or, with
+/// finished, one just over), no refill, upgrade or skill under way, and a playable tile in
+/// every cell. Nothing otherwise.
+std::optional<KeptGame> Capture(bool finished = false);
+/// Whether the game is over: no skill use left and no two neighbours of one colour (gold
+/// joins nothing), as the end-of-move test decides.
+bool IsFinished(const KeptGame& game);
+/// A short identity of a kept text (16 hexadecimal digits), for the ranking to name the
+/// finished game it took.
+std::string Identity(std::string_view text);
 
 }  // namespace kept
 
@@ -81,14 +103,36 @@ class GameInProgress {
     /// Whether the start screen offers to continue.
     bool HasGame() const { return found_.has_value(); }
     const std::optional<KeptGame>& Found() const { return found_; }
+    /// A finished game found at start, owed its ranking entry unless the ranking has its
+    /// identity (FinishedIdentity); never offered.
+    const std::optional<KeptGame>& Owed() const { return owed_; }
+
+    /// While a hold lasts (the end of a refill, until its tasks are settled), Keep only notes
+    /// the moment; the end of the last hold keeps it.
+    class Hold {
+      public:
+        explicit Hold(GameInProgress& keeper) : keeper_(keeper) { ++keeper_.holds_; }
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+      private:
+        GameInProgress& keeper_;
+    };
 
     /// Writes the game on the board when it is at a settled moment (nothing otherwise, and
     /// nothing when the text is the one written last). The write is made by the engine's
     /// background writer, so the move does not wait for the disk.
     void Keep();
     /// A new game or the end of one: the file goes (waited for), and the start screen's game
-    /// with it.
+    /// with it. When it cannot go, the game is marked given up in memory and removed later.
     void Discard();
+    /// A game over: the finished game is written (waited for) before it is ranked, so that a
+    /// kill before the ranking has it leaves it owed. Its identity, for the ranking; empty when
+    /// it could not be kept.
+    std::string KeepFinished();
+    /// The identity of the finished game kept last (by KeepFinished, or found owed at start).
+    const std::string& FinishedIdentity() const { return finishedIdentity_; }
     /// Waits until the file holds what was kept last (the application going to the
     /// background, where the platform may end it without a word).
     void Flush();
@@ -104,10 +148,20 @@ class GameInProgress {
     std::string Path() const { return folder_ + "/" + kept::kFileName; }
     bool CanWrite() const;
     // Logs the first failure of the background writes; the next settled moment writes again.
-    void CheckFailures();
+    // True when there was one.
+    bool CheckFailures();
+    // Writes the text now or, while the settlement is not on the disk, leaves it.
+    void Write(std::string text);
+    // Removes a given-up game that a failed removal left, when the folder allows.
+    void RemoveGivenUp();
 
     std::string folder_;
     std::optional<KeptGame> found_;
+    std::optional<KeptGame> owed_;
+    std::string finishedIdentity_;
+    std::optional<std::string> held_;  // the moment noted during a hold
+    int holds_ = 0;
+    bool givenUpOnDisk_ = false;          // a removal failed: the file holds a game given up
     std::optional<std::string> written_;  // the text the file holds, as far as this run knows
     bool enabled_ = true;
     bool unreadable_ = false;  // the file could not be read: never write over it

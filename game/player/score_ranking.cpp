@@ -49,17 +49,20 @@ int32_t ScoreRanking::Insert(std::vector<RankEntry>& entries, RankEntry entry) {
     return static_cast<int32_t>(index + 1);
 }
 
-std::string ScoreRanking::Serialize(const std::vector<RankEntry>& entries) {
+std::string ScoreRanking::Serialize(const std::vector<RankEntry>& entries,
+                                    const std::string& lastGame) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const RankEntry& e : entries)
         list.push_back({{"score", e.score}, {"date", e.date}});
-    const nlohmann::ordered_json doc{{"version", kVersion}, {"entries", list}};
+    nlohmann::ordered_json doc{{"version", kVersion}, {"entries", list}};
+    if (!lastGame.empty()) doc["lastGame"] = lastGame;
     return doc.dump();
 }
 
-bool ScoreRanking::Parse(const std::string& text, std::vector<RankEntry>& out,
-                         std::string& reason) {
+bool ScoreRanking::Parse(const std::string& text, std::vector<RankEntry>& out, std::string& reason,
+                         std::string* lastGame) {
     out.clear();
+    if (lastGame) lastGame->clear();
     if (engine::JsonNestingDepth(text) > engine::kJsonMaxNesting) {
         reason = "nested too deeply";
         return false;
@@ -97,6 +100,11 @@ bool ScoreRanking::Parse(const std::string& text, std::vector<RankEntry>& out,
     std::stable_sort(out.begin(), out.end(),
                      [](const RankEntry& a, const RankEntry& b) { return a.score > b.score; });
     if (out.size() > kLength) out.resize(kLength);
+    // Optional: a file of an older run has none, and any other value names no game.
+    if (const auto last = doc.find("lastGame"); lastGame && last != doc.end() &&
+                                                last->is_string() &&
+                                                last->get_ref<const std::string&>().size() <= 64)
+        *lastGame = last->get<std::string>();
     return true;
 }
 
@@ -110,6 +118,7 @@ void ScoreRanking::Load() {
     if (loaded_) return;
     loaded_ = true;
     entries_.clear();
+    lastGame_.clear();
     saves_.SetFolder(world().files().WritableDir());
     saves_.OnFailureNotice(
         [](const std::string& text) { UIMangger::Instance()->ShowNotice(text); });
@@ -132,7 +141,7 @@ void ScoreRanking::Load() {
             reason = "far larger than a ranking can be: " + read.error;
             break;
         case engine::FileRead::Outcome::Ok:
-            if (Parse(read.text, entries_, reason)) return;
+            if (Parse(read.text, entries_, reason, &lastGame_)) return;
             break;
     }
     entries_.clear();
@@ -151,14 +160,22 @@ bool ScoreRanking::Unavailable() {
     return unavailable_;
 }
 
-int32_t ScoreRanking::AddFinishedGame(int32_t score) {
+bool ScoreRanking::Took(const std::string& game) {
+    Load();
+    return !game.empty() && game == lastGame_;
+}
+
+int32_t ScoreRanking::AddFinishedGame(int32_t score, const std::string& game) {
     Load();
     if (unavailable_) return 0;
     const int32_t rank = Insert(entries_, {std::max(score, 0), world().clock().Today().ToString()});
-    if (rank > 0)
-        saves_.Stage(kFileName, Serialize(entries_));
-    else
+    if (rank > 0) {
+        // The entry and the name of its game in one write: ranked is known, never guessed.
+        lastGame_ = game;
+        saves_.Stage(kFileName, Serialize(entries_, lastGame_));
+    } else {
         saves_.Flush();  // an earlier write that failed is made again
+    }
     return rank;
 }
 

@@ -10,6 +10,11 @@
 // fails is made again at the next game over and at quit. A file that is not a ranking is kept
 // aside as "Ranking.json.broken" with one log line and the list starts empty; one that is
 // there but cannot be read is never written over, and this run ranks nothing.
+//
+// The file also names the finished game that entered last: {"version":1,"entries":[...],
+// "lastGame":"<16 hexadecimal digits>"}, the identity of the text it left in
+// GameInProgress.json. A finished game kept there by a run killed before the file was removed
+// is then known as ranked at the next start (and is ranked there when it is not).
 #pragma once
 
 #include <cstdint>
@@ -34,7 +39,13 @@ class ScoreRanking : public SingletonMono<ScoreRanking> {
 
     /// Enters a finished game, dated by the world's clock; answers its rank (from 1), or 0 when
     /// it did not enter (or the ranking cannot be read this run).
-    int32_t AddFinishedGame(int32_t score);
+    /// game: the identity of the finished game in the kept file (empty: none), written with
+    /// the entry.
+    int32_t AddFinishedGame(int32_t score, const std::string& game = {});
+    /// Whether the finished game of that identity is the one that entered last.
+    bool Took(const std::string& game);
+    /// Whether an entry waits to reach the disk (a write that failed).
+    bool HasUnsaved() const { return saves_.HasPending(); }
     /// The list, best first (read from the file on first use).
     const std::vector<RankEntry>& Entries();
     /// True when the file is there but could not be read: nothing is ranked or written.
@@ -46,10 +57,13 @@ class ScoreRanking : public SingletonMono<ScoreRanking> {
     // ---- the list and its file, on their own ----
     /// Puts the entry in its place; its rank from 1, or 0 when it falls off the end.
     static int32_t Insert(std::vector<RankEntry>& entries, RankEntry entry);
-    static std::string Serialize(const std::vector<RankEntry>& entries);
+    static std::string Serialize(const std::vector<RankEntry>& entries,
+                                 const std::string& lastGame = {});
     /// Reads a file's text: false, with the reason, when it is not a ranking of this version.
-    /// A valid text is put in rank order and cut to kLength.
-    static bool Parse(const std::string& text, std::vector<RankEntry>& out, std::string& reason);
+    /// A valid text is put in rank order and cut to kLength; lastGame, when given, receives
+    /// the identity of the game that entered last ("" for none).
+    static bool Parse(const std::string& text, std::vector<RankEntry>& out, std::string& reason,
+                      std::string* lastGame = nullptr);
 
   private:
     void Load();
@@ -58,5 +72,6 @@ class ScoreRanking : public SingletonMono<ScoreRanking> {
     bool loaded_ = false;
     bool unavailable_ = false;
     std::vector<RankEntry> entries_;
+    std::string lastGame_;
     SaveQueue saves_;
 };

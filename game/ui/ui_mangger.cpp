@@ -7,6 +7,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "game/board/eliminate_manager.h"
+#include "game/board/game_controller.h"
 #include "game/events/event_manager.h"
 #include "game/player/player_info.h"
 #include "game/player/score_ranking.h"
@@ -81,16 +82,25 @@ void UIMangger::OnGameOverControllerPanel() {
     auto* p = playerInfo::Instance();
     auto& prefs = world().prefs();
     const int32_t score = p->ScoreNumber();
+    const int32_t best = RaiseBestScore(score);
+    EventManager::Instance()->OnTriggerEventSetGameOverMenuData("提示语", p->ScoreNumber(),
+                                                                prefs.GetInt(kBestScoreKey, best));
+    // Every finished game enters the local ranking, named by the kept file it left; the panel
+    // says the place it took.
+    const int32_t rank = ScoreRanking::Instance()->AddFinishedGame(
+        score, GameController::Instance()->GameKeeper().FinishedIdentity());
+    if (auto* over = panelGameOver.get()) over->SetRankText(rank);
+}
+
+int32_t UIMangger::RaiseBestScore(int32_t score) {
+    auto* p = playerInfo::Instance();
+    auto& prefs = world().prefs();
     const int32_t best = prefs.GetInt(kBestScoreKey, p->HighestScore());
     if (score >= best) {
         prefs.SetInt(kBestScoreKey, score);
         p->HighestScore(score);
     }
-    EventManager::Instance()->OnTriggerEventSetGameOverMenuData("提示语", p->ScoreNumber(),
-                                                                prefs.GetInt(kBestScoreKey, best));
-    // Every finished game enters the local ranking; the panel says the place it took.
-    const int32_t rank = ScoreRanking::Instance()->AddFinishedGame(score);
-    if (auto* over = panelGameOver.get()) over->SetRankText(rank);
+    return best;
 }
 
 void UIMangger::OnRmrematchGameControllerPanel() {

@@ -48,6 +48,9 @@ class UIMangger : public SingletonMono<UIMangger> {
     void OnPlayGameCtntrollerPanel();
     /// The game-over panel, and the best score stored under "HeightScore_3".
     void OnGameOverControllerPanel();
+    /// A finished game's score raises the best score (under "HeightScore_3") when it is at
+    /// least as high; answers the best before it.
+    int32_t RaiseBestScore(int32_t score);
     /// A restart: every skill button takes presses again.
     void OnRmrematchGameControllerPanel();
     /// A restart: the game-over, skill tip and task panels close.

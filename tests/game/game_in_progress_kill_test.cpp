@@ -2,8 +2,8 @@
 // or continuing the game the last one left, each telling the parent every text it is about to
 // write to GameInProgress.json (and every removal) until the parent kills it at a random
 // moment. The file must then hold what the last or the one-before-last request left, never a
-// game that was over, and the next start must offer exactly that game; now and then the
-// parent plays it to its end.
+// game that was over and ranked, and the next start must offer exactly that game (or rank and
+// remove a finished one, never offering it); now and then the parent plays it to its end.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,6 +34,7 @@
 #include "game/board/soil_item.h"
 #include "game/player/player_info.h"
 #include "game/player/save_documents.h"
+#include "game/player/score_ranking.h"
 #include "game/ui/ui_mangger.h"
 
 namespace {
@@ -315,6 +316,7 @@ TEST(GameInProgressKill, KilledAnywhereLeavesTheLastKeptGameOrNoneAndItPlaysOn) 
     int killsNoFile = 0;      // killed between a game over or a new game and the next kept game
     int killsUnreported = 0;  // killed while starting, before a word about the file
     int killsAfterGameOver = 0;
+    int killsOwed = 0;  // the file held a finished game, owed its ranking entry
     size_t reported = 0;
     size_t gameOvers = 0;
     int restoresPlayed = 0;
@@ -398,15 +400,22 @@ TEST(GameInProgressKill, KilledAnywhereLeavesTheLastKeptGameOrNoneAndItPlaysOn) 
 
         restoreDue = restoreDue || i % kRestoreEvery == kRestoreEvery - 1;
         {
+            std::string reason;
             GameSession fresh(On(dir.Path(), 7000 + static_cast<uint64_t>(i)));
             const bool offered = Shown(fresh, kContinue);
             if (!now) {
                 EXPECT_FALSE(offered) << "kill " << i << ": no file, yet continue is offered";
+            } else if (KeptGame game; !kept::Parse(*now, game, reason)) {
+                ADD_FAILURE() << "kill " << i << ": " << reason;
+            } else if (kept::IsFinished(game)) {
+                // Killed between the game over and the removal: ranked by this start, once.
+                ++killsOwed;
+                EXPECT_FALSE(offered) << "kill " << i << ": a finished game is offered";
+                EXPECT_FALSE(engine::FileExists(path))
+                    << "kill " << i << ": the start left the finished game on the disk";
+                EXPECT_GT(ScoreRanking::Instance()->Entries().size(), 0u)
+                    << "kill " << i << ": the finished game was not ranked";
             } else {
-                KeptGame game;
-                std::string reason;
-                ASSERT_TRUE(kept::Parse(*now, game, reason)) << "kill " << i << ": " << reason;
-                EXPECT_TRUE(offered) << "kill " << i << ": a kept game, yet no continue";
                 const auto& found = GameController::Instance()->GameKeeper().Found();
                 EXPECT_TRUE(found && *found == game)
                     << "kill " << i << ": the start found "
@@ -425,9 +434,9 @@ TEST(GameInProgressKill, KilledAnywhereLeavesTheLastKeptGameOrNoneAndItPlaysOn) 
     std::printf(
         "%d kills, %zu reported writes and removals, %zu game overs; kills: %d before "
         "any report, %d after a game over, %d leaving no file, %d leaving the older "
-        "text; %d restored games played to the end\n",
+        "text, %d leaving a finished game; %d restored games played to the end\n",
         kKills, reported, gameOvers, killsUnreported, killsAfterGameOver, killsNoFile, olderKept,
-        restoresPlayed);
+        killsOwed, restoresPlayed);
     // The run must have reached the moments it is about.
     EXPECT_GE(restoresPlayed, kKills / kRestoreEvery - 1);
     EXPECT_GT(killsUnreported, 0) << "no kill while a child was starting";

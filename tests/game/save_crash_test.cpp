@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <string>
 
 #include "data_fixture.h"
 #include "game/player/save_documents.h"
@@ -57,19 +58,32 @@ TEST(SaveCrash, KilledWhileSavingLeavesOldOrNewDocumentEveryTime) {
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) SaveForever(dir.Path(), lastHammer + 1, ready[1]);
+        if (child == 0) {
+            close(ready[0]);
+            try {
+                SaveForever(dir.Path(), lastHammer + 1, ready[1]);
+            } catch (...) {
+                _exit(3);  // never back into the test runner in a second process
+            }
+        }
+        // Only the child holds the write end: a child that dies early ends the reads below
+        // instead of leaving them waiting for ever.
+        close(ready[1]);
         // Ready, then a random number of complete rounds, then a random moment inside the next.
         const int rounds = 1 + static_cast<int>(rng() % 3);
         char byte = 0;
-        for (int r = 0; r < rounds + 1; ++r)
-            ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        usleep(static_cast<useconds_t>(delayUs(rng)));
+        bool reached = true;
+        for (int r = 0; r < rounds + 1 && reached; ++r)
+            reached = read(ready[0], &byte, 1) == 1;
+        if (reached) usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         close(ready[0]);
-        close(ready[1]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself at kill " << i;
+        ASSERT_TRUE(reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child stopped by itself at kill " << i << ": "
+            << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                  : "signal " + std::to_string(WTERMSIG(status)));
 
         const auto players = ReadValid<PlayerList>(dir.File("PlayerListText.Json"));
         ASSERT_FALSE(players.data.empty());
