@@ -114,12 +114,12 @@ void playerInfo::ResetData() {
 }
 
 void playerInfo::AddStepNumber() {
-    stepNumber += 1;
+    stepNumber = counts::AddSaturating(stepNumber, 1);
     EventManager::Instance()->OnTriggerEventSetStepNumberText(stepNumber);
 }
 
 void playerInfo::AddScoreNumber() {
-    scoreNumber += ConstManager::DefultAddScore;
+    scoreNumber = counts::AddSaturating(scoreNumber, ConstManager::DefultAddScore);
     EventManager::Instance()->OnTriggerEventSetCurrentScoreMenu(scoreNumber);
 }
 
