@@ -399,6 +399,19 @@ void playerInfo::TaskCloseAnAccount() {
     SavePlayerList();
 }
 
+int32_t playerInfo::UnlockedLevelCap() {
+    int32_t cap = GetPlayerData().equipMaxLevel;
+    const auto rows = ConfigManager::Instance()->GetAllTaskInfoData();
+    const size_t count = std::min(rows.size(), tanskList.data.size());
+    for (size_t i = 0; i < count; ++i) {
+        const TaskInfoCfg& row = *rows[i];
+        // The rows whose settlement sets the cap, as TaskCloseAnAccount chooses them.
+        if (tanskList.data[i].isOK && row.CompoundEquipLevel() != 0 && row.ID() <= 1010)
+            cap = std::max(cap, counts::LevelCapFromUnlockLevel(row.UnlockLevelEquip()));
+    }
+    return cap;
+}
+
 void playerInfo::CompoundOneEquipNumber() {
     arrOneSprite.clear();
     const auto& folder = world().resources().LoadSprites("1");
