@@ -92,13 +92,17 @@ void Preferences::Load() {
         return;
     }
     if (dropped.empty()) return;
-    // The rest of the file is good and stays in use; the original is kept before it is
-    // written without the values that no one can read.
+    // The rest of the file is good and stays in use; the original is kept, once, and the file
+    // is mended at once, so that the next start finds nothing to drop and keeps no other copy.
     std::string names;
     for (const auto& key : dropped)
         names += (names.empty() ? "" : ", ") + key.substr(0, 64);
+    // Without a copy nothing is dropped from the file: the next start tries again.
+    const Aside copy = CopyAside(Path());
     Log::Error("preferences " + Path() + " hold values that are no whole numbers (" + names +
-               "); " + CopyAside(Path()).Describe() + "; those keys read their defaults");
+               "); " + copy.Describe() + "; those keys read their defaults" +
+               (copy.error.empty() ? " and the file is written without them" : ""));
+    if (copy.error.empty()) Save();
 }
 
 void Preferences::Save() {
