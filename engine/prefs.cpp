@@ -93,14 +93,22 @@ void Preferences::Load() {
         return;
     }
     if (dropped.empty()) return;
-    // The rest of the file is good and stays in use; the original is kept before it is
-    // written without the values that no one can read.
+    // The rest of the file is good and stays in use; the original is kept, once, and the file
+    // is mended at once, so that the next start finds nothing to drop and keeps no other copy.
     std::string names;
     for (const auto& key : dropped)
         names += (names.empty() ? "" : ", ") + key.substr(0, 64);
-    Log::Error("preferences " + Path() + " hold values that are no whole numbers (" + names +
-               "); " + (readOnly_ ? "left as they are" : CopyAside(Path()).Describe()) +
-               "; those keys read their defaults");
+    const std::string what =
+        "preferences " + Path() + " hold values that are no whole numbers (" + names + "); ";
+    if (readOnly_) {
+        Log::Error(what + "left as they are; those keys read their defaults");
+        return;
+    }
+    // Without a copy nothing is dropped from the file: the next start tries again.
+    const Aside copy = CopyAside(Path());
+    Log::Error(what + copy.Describe() + "; those keys read their defaults" +
+               (copy.error.empty() ? " and the file is written without them" : ""));
+    if (copy.error.empty()) Save();
 }
 
 void Preferences::Save() {

@@ -4,6 +4,7 @@
 
 #include "game/board/eliminate_manager.h"
 #include "game/board/soil_item.h"
+#include "game/core/counts.h"
 #include "game/events/event_manager.h"
 #include "game/player/player_info.h"
 #include "game/services/debug_manager.h"
@@ -52,7 +53,7 @@ void EliminateManager::ChangeEquipSprite() {
         h->Type(SoilType::WRITE);
         c->SetColor(ColorType::White);
         addEquipIndex = 9;
-        whiteSoilNumber += 1;
+        whiteSoilNumber = counts::AddSaturating(whiteSoilNumber, 1);
     } else if (h->type == SoilType::WRITE && addEquipIndex >= 10) {
         h->Type(SoilType::GOLD);
         c->SetColor(ColorType::Gold);

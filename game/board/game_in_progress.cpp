@@ -75,6 +75,26 @@ bool ReadName(const Json& j, const char* name, std::string& out, std::string& re
     return true;
 }
 
+// The levels an upgrade leaves a tile of each kind at: a NORMAL tile at Nine at most (index 8),
+// a white one at exactly Ten (9), a gold one from Eleven (10) up to the level cap the game was
+// played with (Eleven when that cap is lower). Nothing else changes a level.
+bool LevelFitsKind(const KeptCell& c, int32_t cap, std::string& reason) {
+    int32_t lo = ToInt(EquipType::One), hi = ToInt(EquipType::Nine);
+    if (c.type == ToInt(SoilType::WRITE)) {
+        lo = hi = ToInt(EquipType::Ten);
+    } else if (c.type == ToInt(SoilType::GOLD)) {
+        lo = ToInt(EquipType::Eleven);
+        hi = std::max(lo, cap);
+    }
+    if (c.equipColor >= lo && c.equipColor <= hi) return true;
+    reason = "a tile of kind " + ToString(SoilTypeFromInt(c.type)) + " cannot be at level index " +
+             std::to_string(c.equipColor) + " (only " + std::to_string(lo) +
+             (lo == hi ? "" : " to " + std::to_string(hi)) +
+             (c.type == ToInt(SoilType::GOLD) ? " with the level cap " + std::to_string(cap) : "") +
+             ")";
+    return false;
+}
+
 bool ReadCell(const Json& j, KeptCell& c, std::string& reason) {
     if (!j.is_object()) return reason = "a cell is not an object", false;
     if (!ReadInt(j, "color", ToInt(ColorType::Brown), ToInt(ColorType::White), c.color, reason) ||
@@ -238,10 +258,10 @@ bool Parse(std::string_view text, KeptGame& out, std::string& reason) {
                false;
     if (!ReadInt(j, "columns", 1, 64, g.columns, reason) ||
         !ReadInt(j, "rows", 1, 64, g.rows, reason) ||
-        !ReadInt(j, "score", 0, kMax, g.score, reason) ||
-        !ReadInt(j, "steps", 0, kMax, g.steps, reason) ||
+        !ReadInt(j, "score", 0, counts::kMaxScore, g.score, reason) ||
+        !ReadInt(j, "steps", 0, counts::kMaxSteps, g.steps, reason) ||
         !ReadInt(j, "equipMaxLevel", 0, counts::kMaxLevelIndex, g.equipMaxLevel, reason) ||
-        !ReadInt(j, "whiteSoilNumber", 0, kMax, g.whiteSoilNumber, reason))
+        !ReadInt(j, "whiteSoilNumber", 0, g.steps, g.whiteSoilNumber, reason))
         return false;
     auto skills = j.find("skills");
     if (skills == j.end() || !skills->is_array() || skills->size() != 3)
@@ -264,14 +284,49 @@ bool Parse(std::string_view text, KeptGame& out, std::string& reason) {
         for (int32_t x = 0; x < g.columns; ++x) {
             KeptCell& c = g.cells[static_cast<size_t>(x) * static_cast<size_t>(g.rows) +
                                   static_cast<size_t>(y)];
-            if (!ReadCell(row[static_cast<size_t>(x)], c, reason)) {
+            if (!ReadCell(row[static_cast<size_t>(x)], c, reason) ||
+                !LevelFitsKind(c, g.equipMaxLevel, reason)) {
                 reason = "cell [" + std::to_string(x) + ", " + std::to_string(y) + "]: " + reason;
                 return false;
             }
         }
     }
+    // Every white or gold tile on the board was made white in this game (new tiles never are,
+    // and a gold one was white first), and each white tile took a merge, that is a step.
+    int32_t whiteOrGold = 0;
+    for (const KeptCell& c : g.cells)
+        whiteOrGold += c.type != ToInt(SoilType::NORMAL);
+    if (whiteOrGold > g.whiteSoilNumber)
+        return reason = std::to_string(whiteOrGold) + " white and gold tiles, but only " +
+                        std::to_string(g.whiteSoilNumber) + " made white in the game",
+               false;
     out = std::move(g);
     return true;
+}
+
+bool WithinLimits(const KeptGame& g, const Limits& limits, std::string& reason) {
+    if (g.equipMaxLevel > limits.equipMaxLevel) {
+        reason = "its level cap " + std::to_string(g.equipMaxLevel) +
+                 " is above the one the saves unlock, " + std::to_string(limits.equipMaxLevel);
+        return false;
+    }
+    if (g.hammer > limits.hammer || g.colour > limits.colour || g.move > limits.move) {
+        reason = "its skill uses " + std::to_string(g.hammer) + "/" + std::to_string(g.colour) +
+                 "/" + std::to_string(g.move) + " are more than a game starts with, " +
+                 std::to_string(limits.hammer) + "/" + std::to_string(limits.colour) + "/" +
+                 std::to_string(limits.move);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Limits> StoredLimits() {
+    playerInfo* p = playerInfo::Instance();
+    // Not read yet (no player record, which a read always leaves), or not readable this run.
+    if (!p || p->SavesLocked() || p->playerList.data.empty()) return std::nullopt;
+    const Player& stored = p->GetPlayerData();
+    return Limits{p->UnlockedLevelCap(), stored.hammerNumber, stored.colorNumber,
+                  stored.moveNumber};
 }
 
 std::optional<KeptGame> Capture(bool finished) {
@@ -311,10 +366,10 @@ std::optional<KeptGame> Capture(bool finished) {
     g.equipMaxLevel = p->EquipMaxLevel();
     g.whiteSoilNumber = board->WhiteSoilNumber();
     // Counts outside what the file takes would not read back: such a game is not kept.
-    if (g.score < 0 || g.steps < 0 || g.whiteSoilNumber < 0 || g.hammer < 0 ||
-        g.hammer > counts::kMaxSkillUses || g.colour < 0 || g.colour > counts::kMaxSkillUses ||
-        g.move < 0 || g.move > counts::kMaxSkillUses || g.equipMaxLevel < 0 ||
-        g.equipMaxLevel > counts::kMaxLevelIndex)
+    if (g.score < 0 || g.score > counts::kMaxScore || g.steps < 0 || g.steps > counts::kMaxSteps ||
+        g.whiteSoilNumber < 0 || g.hammer < 0 || g.hammer > counts::kMaxSkillUses || g.colour < 0 ||
+        g.colour > counts::kMaxSkillUses || g.move < 0 || g.move > counts::kMaxSkillUses ||
+        g.equipMaxLevel < 0 || g.equipMaxLevel > counts::kMaxLevelIndex)
         return std::nullopt;
     for (const KeptCell& c : g.cells)
         if (c.type != ToInt(KindOf(ColorTypeFromInt(c.color)))) return std::nullopt;
@@ -387,6 +442,9 @@ void GameInProgress::Open(const std::string& folder, int32_t columns, int32_t ro
                          std::to_string(columns) + " x " + std::to_string(rows);
                 break;
             }
+            if (const auto limits = kept::StoredLimits();
+                limits && !kept::WithinLimits(game, *limits, reason))
+                break;
             written_ = read.text;
             if (kept::IsFinished(game)) {
                 // Ended and kept for its ranking entry, which a kill may have cut off.

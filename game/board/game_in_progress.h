@@ -76,8 +76,25 @@ inline constexpr std::uintmax_t kMaxBytes = 64 * 1024;
 std::string Serialize(const KeptGame& game);
 /// Reads a text written by Serialize: false, with the reason, for anything else (another
 /// version, a missing or mistyped member, a value out of its range, a tile whose kind does not
-/// go with its colour, a board whose size does not match its rows and columns).
+/// go with its colour or whose level does not go with its kind and the level cap, more white
+/// and gold tiles than were made white, a board whose size does not match its rows and
+/// columns).
 bool Parse(std::string_view text, KeptGame& out, std::string& reason);
+
+/// What the saves allow a kept game: a game starts with the stored skill uses and level cap, and
+/// a reward raises only the stored ones, for the next game.
+struct Limits {
+    int32_t equipMaxLevel = 0;  // the highest level cap the stored progress unlocks
+    int32_t hammer = 0;         // the skill uses a game starts with
+    int32_t colour = 0;
+    int32_t move = 0;
+};
+/// False, with the reason, for a game that holds more than the limits: a level cap above the
+/// one unlocked, or more uses of a skill than a game starts with.
+bool WithinLimits(const KeptGame& game, const Limits& limits, std::string& reason);
+/// The limits of the saves this run read; nothing when they could not be read, so that no game
+/// is judged by the defaults played with then.
+std::optional<Limits> StoredLimits();
 
 /// The game on the board now, when it is at a settled moment: a game in play (or, with
 /// finished, one just over), no refill, upgrade or skill under way, and a playable tile in
@@ -96,7 +113,8 @@ std::string Identity(std::string_view text);
 class GameInProgress {
   public:
     /// At start, before the start screen shows: reads the file of an earlier run. A file that
-    /// is no game in progress, or whose board is not of this size, is set aside as ".broken"
+    /// is no game in progress, whose board is not of this size, or that holds more than the
+    /// saves allow (kept::StoredLimits), is set aside as ".broken"
     /// (one log line); one that is there but cannot be read is logged and left alone, and this
     /// run writes nothing over it.
     void Open(const std::string& folder, int32_t columns, int32_t rows);

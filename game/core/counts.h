@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "game/core/vocabulary.h"
@@ -14,6 +15,18 @@ namespace counts {
 inline constexpr int32_t kMaxSkillUses = 999;
 /// The highest level index a level cap can name.
 inline constexpr int32_t kMaxLevelIndex = ToInt(EquipType::Twenty);
+/// The highest score and step count a game can hold. A whole game scores a few thousand and
+/// takes a few hundred steps; these leave a margin of more than ten thousand times that and
+/// stay far from the 32-bit limit.
+inline constexpr int32_t kMaxScore = 100'000'000;
+inline constexpr int32_t kMaxSteps = 10'000'000;
+
+/// current + add, stopping at the 32-bit limits instead of overflowing.
+constexpr int32_t AddSaturating(int32_t current, int32_t add) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{current} + add,
+                                                    std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 /// current + add, within 0..kMaxSkillUses.
 constexpr int32_t AddSkillUsesCapped(int32_t current, int32_t add) {

@@ -35,19 +35,30 @@ const std::vector<std::string>& DocumentNames() {
     return names;
 }
 
+// What is wrong with a journal's text for the document at path, or nothing. The journal holds
+// texts the game wrote for that very file: whole documents of its type, with the records of the
+// file they replace (when that file reads) and no task progress taken back.
 template <class Doc>
-bool ParsesAs(const std::string& text) {
+std::optional<std::string> JournalTextFault(const std::string& path, const std::string& text) {
     Doc doc;
     std::string reason;
-    return save::Parse(text, doc, reason) == save::ReadStatus::Ok;
+    if (save::Parse(text, doc, reason, /*whole=*/true) != save::ReadStatus::Ok)
+        return reason.empty() ? std::string("an empty text") : reason;
+    const engine::FileRead read = engine::ReadFile(path, kMaxDocumentBytes);
+    Doc onDisk;
+    if (!read.Ok() || save::Parse(read.text, onDisk, reason) != save::ReadStatus::Ok)
+        return std::nullopt;
+    return save::Follows(onDisk, doc);
 }
 
-bool IsValidDocumentText(const std::string& fileName, const std::string& text) {
-    if (fileName == PlayerList::kFileName) return ParsesAs<PlayerList>(text);
-    if (fileName == TanskList::kFileName) return ParsesAs<TanskList>(text);
-    if (fileName == OneEquipList::kFileName) return ParsesAs<OneEquipList>(text);
-    if (fileName == OtherEquipList::kFileName) return ParsesAs<OtherEquipList>(text);
-    return false;
+std::optional<std::string> JournalTextFault(const std::string& folder, const std::string& fileName,
+                                            const std::string& text) {
+    const std::string path = folder + "/" + fileName;
+    if (fileName == PlayerList::kFileName) return JournalTextFault<PlayerList>(path, text);
+    if (fileName == TanskList::kFileName) return JournalTextFault<TanskList>(path, text);
+    if (fileName == OneEquipList::kFileName) return JournalTextFault<OneEquipList>(path, text);
+    if (fileName == OtherEquipList::kFileName) return JournalTextFault<OtherEquipList>(path, text);
+    return "no save document";
 }
 
 void ShowNotice(const std::string& text) {
@@ -120,12 +131,12 @@ void playerInfo::ResetData() {
 }
 
 void playerInfo::AddStepNumber() {
-    stepNumber += 1;
+    stepNumber = counts::AddSaturating(stepNumber, 1);
     EventManager::Instance()->OnTriggerEventSetStepNumberText(stepNumber);
 }
 
 void playerInfo::AddScoreNumber() {
-    scoreNumber += ConstManager::DefultAddScore;
+    scoreNumber = counts::AddSaturating(scoreNumber, ConstManager::DefultAddScore);
     EventManager::Instance()->OnTriggerEventSetCurrentScoreMenu(scoreNumber);
 }
 
@@ -151,8 +162,8 @@ void playerInfo::PrepareSaves() {
 void playerInfo::ReplayUnfinishedSaves() {
     const auto entries = saves_.ReadJournal(DocumentNames());
     for (const auto& [name, text] : entries) {
-        if (!IsValidDocumentText(name, text)) {
-            saves_.SetJournalAside("its text for " + name + " is no valid document");
+        if (const auto fault = JournalTextFault(world().files().WritableDir(), name, text)) {
+            saves_.SetJournalAside("its text for " + name + " is no valid document: " + *fault);
             return;
         }
     }
@@ -405,6 +416,19 @@ void playerInfo::TaskCloseAnAccount() {
         ChangeTaskDataByTaskID(row.ID(), true, true);
     }
     SavePlayerList();
+}
+
+int32_t playerInfo::UnlockedLevelCap() {
+    int32_t cap = GetPlayerData().equipMaxLevel;
+    const auto rows = ConfigManager::Instance()->GetAllTaskInfoData();
+    const size_t count = std::min(rows.size(), tanskList.data.size());
+    for (size_t i = 0; i < count; ++i) {
+        const TaskInfoCfg& row = *rows[i];
+        // The rows whose settlement sets the cap, as TaskCloseAnAccount chooses them.
+        if (tanskList.data[i].isOK && row.CompoundEquipLevel() != 0 && row.ID() <= 1010)
+            cap = std::max(cap, counts::LevelCapFromUnlockLevel(row.UnlockLevelEquip()));
+    }
+    return cap;
 }
 
 void playerInfo::CompoundOneEquipNumber() {

@@ -136,6 +136,10 @@ class playerInfo : public SingletonMono<playerInfo> {
         return myNumber == targetNumber;
     }
     void TaskCloseAnAccount();
+    /// The highest level cap the stored progress gives: the stored record's, or the cap a
+    /// settled task gave when that is higher (a settlement sets the cap rather than raising it,
+    /// so a task settled late can leave the record below the cap a game was started with).
+    int32_t UnlockedLevelCap();
 
     void CompoundOneEquipNumber();
     void CompoundOtherEquipNumber();

@@ -1,6 +1,7 @@
 #include "game/player/save_documents.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace save {
@@ -72,7 +73,98 @@ bool ReadRecords(const Json& j, std::vector<Rec>& out, std::string& reason, F re
     return true;
 }
 
+// Each record of {"data": [...]} (already read by FromJson) holds exactly the members named;
+// with nested, each element of that array member holds exactly nestedNames.
+bool ExactMembers(const Json& j, std::initializer_list<const char*> names, std::string& reason,
+                  const char* nested = nullptr,
+                  std::initializer_list<const char*> nestedNames = {}) {
+    auto exact = [&](const Json& o, std::initializer_list<const char*> want,
+                     const std::string& where) {
+        for (const char* name : want)
+            if (!o.contains(name)) {
+                reason = where + " has no member " + name;
+                return false;
+            }
+        if (o.size() == want.size()) return true;
+        for (const auto& [key, value] : o.items())
+            if (std::none_of(want.begin(), want.end(), [&](const char* n) { return key == n; })) {
+                reason = where + " has a member " + key.substr(0, 64) + " of no such record";
+                return false;
+            }
+        return true;
+    };
+    if (j.size() != 1) {
+        reason = "the document holds more than its data";
+        return false;
+    }
+    size_t i = 0;
+    for (const Json& rec : j["data"]) {
+        const std::string where = "record " + std::to_string(i++);
+        if (!exact(rec, names, where)) return false;
+        if (!nested) continue;
+        size_t k = 0;
+        for (const Json& item : rec[nested])
+            if (!exact(item, nestedNames, where + " " + nested + " " + std::to_string(k++)))
+                return false;
+    }
+    return true;
+}
+
+template <class Rec, class Id>
+std::optional<std::string> SameRecords(const std::vector<Rec>& before,
+                                       const std::vector<Rec>& after, Id id) {
+    if (before.size() != after.size())
+        return "it holds " + std::to_string(after.size()) + " records where the file holds " +
+               std::to_string(before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        if (id(before[i]) != id(after[i]))
+            return "its record " + std::to_string(i) + " is " + std::to_string(id(after[i])) +
+                   " where the file's is " + std::to_string(id(before[i]));
+    return std::nullopt;
+}
+
 }  // namespace
+
+bool IsWhole(const Json& j, const PlayerList&, std::string& reason) {
+    return ExactMembers(j, {"equipMaxLevel", "hammerNumber", "colorNumber", "moveNumber"}, reason);
+}
+
+bool IsWhole(const Json& j, const TanskList&, std::string& reason) {
+    return ExactMembers(j, {"tanskID", "isAchieveTansk", "isOK"}, reason);
+}
+
+bool IsWhole(const Json& j, const OneEquipList&, std::string& reason) {
+    return ExactMembers(j, {"equipID", "equipName", "equipIcon"}, reason);
+}
+
+bool IsWhole(const Json& j, const OtherEquipList&, std::string& reason) {
+    return ExactMembers(j, {"equipID", "equipName", "otherEquipStruct"}, reason, "otherEquipStruct",
+                        {"equipIcon", "isOpen", "isMask"});
+}
+
+std::optional<std::string> Follows(const PlayerList& before, const PlayerList& after) {
+    return SameRecords(before.data, after.data, [](const Player&) { return 0; });
+}
+
+std::optional<std::string> Follows(const TanskList& before, const TanskList& after) {
+    if (auto fault = SameRecords(before.data, after.data, [](const Task& t) { return t.tanskID; }))
+        return fault;
+    for (size_t i = 0; i < before.data.size(); ++i) {
+        const Task& was = before.data[i];
+        const Task& now = after.data[i];
+        if ((was.isAchieveTansk && !now.isAchieveTansk) || (was.isOK && !now.isOK))
+            return "it takes back the progress of task " + std::to_string(was.tanskID);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Follows(const OneEquipList& before, const OneEquipList& after) {
+    return SameRecords(before.data, after.data, [](const OneEquip& e) { return e.equipID; });
+}
+
+std::optional<std::string> Follows(const OtherEquipList& before, const OtherEquipList& after) {
+    return SameRecords(before.data, after.data, [](const OtherEquip& e) { return e.equipID; });
+}
 
 Json ToJson(const PlayerList& d) {
     Json data = Json::array();

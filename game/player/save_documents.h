@@ -76,6 +76,23 @@ bool FromJson(const Json& j, TanskList& out, std::string& reason);
 bool FromJson(const Json& j, OneEquipList& out, std::string& reason);
 bool FromJson(const Json& j, OtherEquipList& out, std::string& reason);
 
+/// Whether the tree is a document of that type as the game writes it: every record (and skin)
+/// holds each member of its type and no other. A record of another document, or one cut short,
+/// is not; reason says where it differs.
+bool IsWhole(const Json& j, const PlayerList& type, std::string& reason);
+bool IsWhole(const Json& j, const TanskList& type, std::string& reason);
+bool IsWhole(const Json& j, const OneEquipList& type, std::string& reason);
+bool IsWhole(const Json& j, const OtherEquipList& type, std::string& reason);
+
+/// Whether `after` can follow `before` in the file: the records are made with the file and
+/// never added or dropped later, so both hold the same records (the same count and, where
+/// records have an ID, the same IDs in order); task progress only moves forward, so no task
+/// flag set in `before` is clear in `after`. Nothing when it can, else the reason.
+std::optional<std::string> Follows(const PlayerList& before, const PlayerList& after);
+std::optional<std::string> Follows(const TanskList& before, const TanskList& after);
+std::optional<std::string> Follows(const OneEquipList& before, const OneEquipList& after);
+std::optional<std::string> Follows(const OtherEquipList& before, const OtherEquipList& after);
+
 /// The file's text: a byte-order mark and compact JSON.
 template <class Doc>
 std::string Serialize(const Doc& d) {
@@ -87,9 +104,10 @@ enum class ReadStatus { Ok, Absent, Invalid };
 /// The documents nest five levels deep; a text nested deeper than this is no document. The
 /// JSON reader copies deep trees recursively, so such a text must not reach it.
 
-/// Parses a file's text (a leading byte-order mark is skipped). An empty text is Absent.
+/// Parses a file's text (a leading byte-order mark is skipped). An empty text is Absent. With
+/// whole, a text that is not as the game writes it (IsWhole) is Invalid.
 template <class Doc>
-ReadStatus Parse(const std::string& text, Doc& out, std::string& reason) {
+ReadStatus Parse(const std::string& text, Doc& out, std::string& reason, bool whole = false) {
     std::string_view body = text;
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
     if (body.empty()) return ReadStatus::Absent;
@@ -104,6 +122,7 @@ ReadStatus Parse(const std::string& text, Doc& out, std::string& reason) {
     }
     Doc doc;
     if (!FromJson(j, doc, reason)) return ReadStatus::Invalid;
+    if (whole && !IsWhole(j, doc, reason)) return ReadStatus::Invalid;
     out = std::move(doc);
     return ReadStatus::Ok;
 }

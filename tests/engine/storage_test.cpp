@@ -162,6 +162,51 @@ TEST_F(PrefsTest, ValuesThatAreNoWholeNumbersAreDroppedAndTheOriginalIsKept) {
     EXPECT_EQ(Preferences(folder).GetInt("HeightScore_3"), 2890);
 }
 
+// A file with a value no one can read is mended at the first start that reads it: the bad key
+// goes, one copy of the original is kept, and later starts find nothing more to drop or keep.
+TEST_F(PrefsTest, ABadValueIsMendedOnceAndKeptAsideOnce) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* mended;  // the file after the first start
+    } cases[] = {
+        {"text", R"({"MusicOn":"yes","HeightScore_3":2890})", R"({"HeightScore_3":2890})"},
+        {"only key", R"({"MusicOn":"yes"})", "{}"},
+        {"fraction", R"({"GuidanceIndex_6":1,"MusicOn":0.5})", R"({"GuidanceIndex_6":1})"},
+        {"too big", R"({"MusicOn":2147483648,"a":-1})", R"({"a":-1})"},
+        {"several", R"({"MusicOn":null,"SoundOn":[1],"b":2,"c":{"d":1}})", R"({"b":2})"},
+        {"whole float", R"({"HeightScore_3":2890.0,"MusicOn":true})", R"({"HeightScore_3":2890})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        const std::string dir = here.File("data");
+        fs::create_directories(dir);
+        WriteText(dir + "/prefs.json", c.text);
+        std::map<std::string, int> values;
+        Preferences::Parse(c.mended, values);
+        for (int launch = 1; launch <= 3; ++launch) {
+            engine::LogCapture log;
+            Preferences p(dir);
+            EXPECT_FALSE(p.HasKey("MusicOn")) << "launch " << launch;
+            for (const auto& [key, value] : values)
+                EXPECT_EQ(p.GetInt(key, -7), value) << key << ", launch " << launch;
+            EXPECT_EQ(log.Lines().size(), launch == 1 ? 1u : 0u) << "launch " << launch;
+            if (launch == 1 && !log.Lines().empty()) {
+                EXPECT_NE(log.Lines()[0].find("; kept as " + dir +
+                                              "/prefs.json.broken; those keys read their "
+                                              "defaults and the file is written without them"),
+                          std::string::npos)
+                    << log.Lines()[0];
+            }
+            EXPECT_EQ(ReadText(dir + "/prefs.json"), c.mended) << "launch " << launch;
+            EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"prefs.json", "prefs.json.broken"}))
+                << "launch " << launch;
+            EXPECT_EQ(ReadText(dir + "/prefs.json.broken"), c.text);
+        }
+    }
+}
+
 TEST_F(PrefsTest, AFailedWriteIsMadeAgainAtTheNextChangeAndAtFlush) {
     int failures = 3;
     engine::SetWriteFaultHookForTesting(

@@ -45,6 +45,24 @@ TEST(Counts, LevelCapIsWithinTheLevelsThatExist) {
         EXPECT_EQ(counts::LevelCapFromUnlockLevel(c.unlockLevel), c.want) << c.unlockLevel;
 }
 
+TEST(Counts, SaturatingSumsStopAtThe32BitLimits) {
+    struct Case {
+        int32_t current, add, want;
+    } cases[] = {
+        {0, 10, 10},
+        {INT_MAX - 10, 10, INT_MAX},
+        {INT_MAX - 9, 10, INT_MAX},
+        {INT_MAX, 1, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, -1, INT_MIN},
+        {INT_MIN, INT_MAX, -1},
+        {-5, 3, -2},
+        {INT_MIN, INT_MIN, INT_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(counts::AddSaturating(c.current, c.add), c.want) << c.current << " + " << c.add;
+}
+
 TEST(Counts, OnlyAClampedResultIsLogged) {
     engine::LogCapture log;
     EXPECT_EQ(counts::AddSkillUsesCapped(2, 3, "task 1011 SkillHammerNumber"), 5);

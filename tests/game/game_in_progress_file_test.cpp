@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -255,23 +256,333 @@ INSTANTIATE_TEST_SUITE_P(
                    "far larger than a game can be"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- states no game can reach ----
+
+// The saves the cases start from: a level cap of 15 and 3/2/2 skill uses, with the task records
+// of the shipped table, the ones at `settled` (positions from 0) achieved and settled.
+void WriteSaves(const std::string& dir, int32_t cap, const std::vector<size_t>& settled) {
+    WriteRaw(dir + "/PlayerListText.Json",
+             "\xEF\xBB\xBF{\"data\":[{\"equipMaxLevel\":" + std::to_string(cap) +
+                 ",\"hammerNumber\":3,\"colorNumber\":2,\"moveNumber\":2}]}");
+    Json tasks = Json::array();
+    for (size_t i = 0; i < 40; ++i) {
+        const bool done = std::find(settled.begin(), settled.end(), i) != settled.end();
+        tasks.push_back(
+            {{"tanskID", 1001 + static_cast<int>(i)}, {"isAchieveTansk", done}, {"isOK", done}});
+    }
+    WriteRaw(dir + "/TaskListText.Json", "\xEF\xBB\xBF" + Json{{"data", tasks}}.dump());
+}
+
+struct StateCase {
+    const char* name;
+    std::function<void(Json&)> change;  // on the played game, its level cap raised to 15
+    const char* why;                    // refused: in the log line; accepted: nullptr
+    int32_t storedCap = 15;
+    std::vector<size_t> settled = {};
+};
+
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+Json& Cell(Json& j, int x, int y) {
+    return j["board"][static_cast<size_t>(y)][static_cast<size_t>(x)];
+}
+
+void SetTile(Json& j, int x, int y, ColorType colour, SoilType kind, int32_t level) {
+    Cell(j, x, y)["color"] = ToInt(colour);
+    Cell(j, x, y)["type"] = ToInt(kind);
+    Cell(j, x, y)["equipColor"] = level;
+}
+
+// A game that has made `whites` white tiles in as many steps at least.
+void MadeWhite(Json& j, int32_t whites) {
+    j["whiteSoilNumber"] = whites;
+    j["steps"] = std::max(j["steps"].get<int32_t>(), whites);
+}
+
+std::string StateText(const StateCase& c) {
+    return Edit([&](Json& j) {
+        j["equipMaxLevel"] = 15;
+        c.change(j);
+    });
+}
+
+class KeptState : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(KeptState, IsContinuedOnlyWhenTheRulesAndTheSavesAllowIt) {
+    ASSERT_FALSE(KeptText().empty()) << "no game was kept to start from";
+    const StateCase& c = GetParam();
+    TempDir dir;
+    WriteSaves(dir.Path(), c.storedCap, c.settled);
+    const std::string path = dir.File(kept::kFileName);
+    const std::string bytes = StateText(c);
+    WriteRaw(path, bytes);
+    QuietLog log;
+    GameSession s(On(dir.Path()));
+    const std::vector<std::string> lines = LinesWith(log.lines, path);
+    if (!c.why) {
+        EXPECT_TRUE(Shown(s, kContinue));
+        EXPECT_EQ(lines, std::vector<std::string>{});
+        EXPECT_EQ(Bytes(path), bytes);
+        EXPECT_FALSE(fs::exists(path + ".broken"));
+        const std::optional<KeptGame>& found = Keeper().Found();
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(*found == KeptGameOf(bytes));
+        return;
+    }
+    EXPECT_FALSE(Shown(s, kContinue));
+    EXPECT_FALSE(GameController::Instance()->HasGameToContinue());
+    EXPECT_FALSE(fs::exists(path)) << "left in place";
+    EXPECT_EQ(Bytes(path + ".broken"), bytes) << "not set aside whole";
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("kept as " + path + ".broken"), std::string::npos) << lines[0];
+}
+
+using ST = SoilType;
+using CT = ColorType;
+
+INSTANTIATE_TEST_SUITE_P(
+    Impossible, KeptState,
+    ::testing::Values(
+        StateCase{"ATileAtLevelTwenty",
+                  [](Json& j) { SetTile(j, 0, 0, CT::Brown, ST::NORMAL, 19); },
+                  "cell [0, 0]: a tile of kind NORMAL cannot be at level index 19 (only 0 to 8)"},
+        StateCase{"ATileAtLevelTwentyOne",
+                  [](Json& j) { SetTile(j, 0, 0, CT::Brown, ST::NORMAL, 20); },
+                  "member equipColor"},
+        StateCase{"ANormalTileAtLevelTen",
+                  [](Json& j) { SetTile(j, 1, 2, CT::Yellow, ST::NORMAL, 9); },
+                  "cell [1, 2]: a tile of kind NORMAL cannot be at level index 9"},
+        StateCase{"AWhiteTileAtLevelOne",
+                  [](Json& j) {
+                      MadeWhite(j, 1);
+                      SetTile(j, 2, 3, CT::White, ST::WRITE, 0);
+                  },
+                  "cell [2, 3]: a tile of kind WRITE cannot be at level index 0 (only 9)"},
+        StateCase{"AWhiteTileAtLevelEleven",
+                  [](Json& j) {
+                      MadeWhite(j, 1);
+                      SetTile(j, 2, 3, CT::White, ST::WRITE, 10);
+                  },
+                  "kind WRITE cannot be at level index 10"},
+        StateCase{"AGoldTileAtLevelOne",
+                  [](Json& j) {
+                      MadeWhite(j, 1);
+                      SetTile(j, 0, 1, CT::Gold, ST::GOLD, 0);
+                  },
+                  "cell [0, 1]: a tile of kind GOLD cannot be at level index 0 (only 10 to 15"},
+        StateCase{"AGoldTileAtLevelTwentyUnderACapOf15",
+                  [](Json& j) {
+                      MadeWhite(j, 1);
+                      SetTile(j, 0, 1, CT::Gold, ST::GOLD, 19);
+                  },
+                  "kind GOLD cannot be at level index 19 (only 10 to 15 with the level cap 15)"},
+        StateCase{"AGoldTileOneAboveTheCap",
+                  [](Json& j) {
+                      MadeWhite(j, 1);
+                      SetTile(j, 0, 1, CT::Gold, ST::GOLD, 16);
+                  },
+                  "kind GOLD cannot be at level index 16"},
+        StateCase{"AGoldTileAboveElevenUnderALowCap",
+                  [](Json& j) {
+                      j["equipMaxLevel"] = 5;
+                      MadeWhite(j, 1);
+                      SetTile(j, 0, 1, CT::Gold, ST::GOLD, 11);
+                  },
+                  "(only 10 with the level cap 5)"},
+        StateCase{"MoreWhiteAndGoldTilesThanWereMadeWhite",
+                  [](Json& j) {
+                      MadeWhite(j, 1);
+                      SetTile(j, 0, 1, CT::Gold, ST::GOLD, 12);
+                      SetTile(j, 3, 1, CT::White, ST::WRITE, 9);
+                  },
+                  "2 white and gold tiles, but only 1 made white in the game"},
+        StateCase{"MoreMadeWhiteThanSteps",
+                  [](Json& j) { j["whiteSoilNumber"] = j["steps"].get<int32_t>() + 1; },
+                  "member whiteSoilNumber"},
+        StateCase{"ALevelCapOf19OverAStoredCapOf15", [](Json& j) { j["equipMaxLevel"] = 19; },
+                  "its level cap 19 is above the one the saves unlock, 15"},
+        StateCase{"ALevelCapOneAboveWhatTheSettledTasksGave",
+                  [](Json& j) { j["equipMaxLevel"] = 13; },
+                  "its level cap 13 is above the one the saves unlock, 12",
+                  11,
+                  {0, 1}},
+        StateCase{"SkillUses999Over322",
+                  [](Json& j) {
+                      j["skills"] = {999, 999, 999};
+                  },
+                  "its skill uses 999/999/999 are more than a game starts with, 3/2/2"},
+        StateCase{"OneMoveOverTheStoredUses",
+                  [](Json& j) {
+                      j["skills"] = {3, 2, 3};
+                  },
+                  "its skill uses 3/2/3 are more than"},
+        StateCase{"AScoreAtTheInt32Limit", [](Json& j) { j["score"] = 2147483647; },
+                  "member score is not an integer from 0 to 100000000"},
+        StateCase{"AScoreOneStepPastTheRange", [](Json& j) { j["score"] = counts::kMaxScore + 10; },
+                  "member score"},
+        StateCase{"StepsPastTheRange", [](Json& j) { j["steps"] = counts::kMaxSteps + 1; },
+                  "member steps"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The edges of what the rules give: each of these a real game can hold.
+INSTANTIATE_TEST_SUITE_P(
+    Possible, KeptState,
+    ::testing::Values(
+        StateCase{"AsPlayedWithTheStoredCap", [](Json&) {}, nullptr},
+        StateCase{"ANormalTileAtLevelNine",
+                  [](Json& j) { SetTile(j, 0, 0, CT::Yellow, ST::NORMAL, 8); }, nullptr},
+        StateCase{"AWhiteTileAtLevelTen",
+                  [](Json& j) {
+                      MadeWhite(j, 1);
+                      SetTile(j, 2, 3, CT::White, ST::WRITE, 9);
+                  },
+                  nullptr},
+        StateCase{"GoldTilesFromElevenToTheCap",
+                  [](Json& j) {
+                      MadeWhite(j, 2);
+                      SetTile(j, 0, 1, CT::Gold, ST::GOLD, 10);
+                      SetTile(j, 1, 1, CT::Gold, ST::GOLD, 15);
+                  },
+                  nullptr},
+        StateCase{"AGoldTileAtElevenUnderALowCap",
+                  [](Json& j) {
+                      j["equipMaxLevel"] = 5;
+                      MadeWhite(j, 3);
+                      SetTile(j, 0, 1, CT::Gold, ST::GOLD, 10);
+                  },
+                  nullptr},
+        // A reward settled during the game raised the stored cap for the next one.
+        StateCase{"ALevelCapBelowTheStoredOne", [](Json& j) { j["equipMaxLevel"] = 10; }, nullptr},
+        // Settlement sets the cap: a task settled late left the record lower than the game's.
+        StateCase{"ALevelCapASettledTaskGaveAboveTheStoredOne",
+                  [](Json& j) { j["equipMaxLevel"] = 12; },
+                  nullptr,
+                  11,
+                  {0, 1}},
+        StateCase{"TheStoredSkillUses",
+                  [](Json& j) {
+                      j["skills"] = {3, 2, 2};
+                  },
+                  nullptr},
+        StateCase{"NoSkillUsesLeft",
+                  [](Json& j) {
+                      j["skills"] = {0, 0, 0};
+                  },
+                  nullptr},
+        StateCase{"TheHighestScoreAndSteps",
+                  [](Json& j) {
+                      j["score"] = counts::kMaxScore;
+                      j["steps"] = counts::kMaxSteps;
+                      j["whiteSoilNumber"] = counts::kMaxSteps;
+                  },
+                  nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Saves that cannot be read this run are played with the defaults: a kept game is not judged by
+// those, and stays for the run that reads the saves again.
+TEST(KeptState, IsNotJudgedByTheDefaultsOfSavesThatCannotBeRead) {
+    ASSERT_FALSE(KeptText().empty()) << "no game was kept to start from";
+    TempDir dir;
+    WriteSaves(dir.Path(), 15, {});
+    const std::string path = dir.File(kept::kFileName);
+    const std::string bytes = Edit([](Json& j) {
+        j["equipMaxLevel"] = 15;
+        j["skills"] = {3, 2, 2};
+    });
+    WriteRaw(path, bytes);
+    const std::string player = dir.File("PlayerListText.Json");
+    engine::SetReadFaultHookForTesting(
+        [player](const std::string& p) { return p == player ? EIO : 0; });
+    QuietLog log;
+    {
+        GameSession s(On(dir.Path()));
+        engine::SetReadFaultHookForTesting(nullptr);
+        EXPECT_TRUE(playerInfo::Instance()->SavesLocked());
+        EXPECT_TRUE(Shown(s, kContinue));
+        EXPECT_EQ(LinesWith(log.lines, path), std::vector<std::string>{});
+    }
+    EXPECT_EQ(Bytes(path), bytes);
+    GameSession later(On(dir.Path()));
+    EXPECT_TRUE(Shown(later, kContinue));
+}
+
+// Whole games played on one data folder, with rewards settled along the way and the game ended
+// and started again every few moves: every game the file keeps is one the next start continues.
+TEST(KeptState, EveryGameKeptInPlayAndAcrossRestartsIsContinued) {
+    QuietLog quiet;
+    TempDir dir;
+    const std::string path = dir.File(kept::kFileName);
+    int kept = 0, restarts = 0, games = 0;
+    std::optional<GameSession> s(std::in_place, On(dir.Path(), 31));
+    ASSERT_TRUE(Press(*s, kStart));
+    for (int move = 0; games < 4 && move < 3000; ++move) {
+        ASSERT_TRUE(autoplay::Settle(*s));
+        CloseGuidance(*s);
+        if (autoplay::PlayMove(*s) == autoplay::Played::Nothing || !autoplay::Settle(*s)) {
+            ASSERT_TRUE(GameController::Instance()->IsGameOver()) << "the game is stuck";
+            ++games;
+            GameController::Instance()->ResetData();  // the game-over panel's play again
+            continue;
+        }
+        Keeper().Flush();
+        const std::optional<std::string> text = Bytes(path);
+        if (!text) continue;
+        ++kept;
+        KeptGame game;
+        std::string reason;
+        ASSERT_TRUE(kept::Parse(*text, game, reason)) << reason << "\n" << *text;
+        const std::optional<kept::Limits> limits = kept::StoredLimits();
+        ASSERT_TRUE(limits);
+        ASSERT_TRUE(kept::WithinLimits(game, *limits, reason)) << reason << "\n" << *text;
+        if (move % 23 != 22) continue;
+        // Quit and start again: the start offers the game, and it goes on from there.
+        s.reset();
+        s.emplace(On(dir.Path(), 40 + move));
+        ++restarts;
+        ASSERT_TRUE(Shown(*s, kContinue)) << "after move " << move << ":\n" << *text;
+        EXPECT_EQ(LinesWith(quiet.lines, path + ".broken"), std::vector<std::string>{});
+        ASSERT_TRUE(Press(*s, kContinue));
+    }
+    RecordProperty("kept", kept);
+    RecordProperty("restarts", restarts);
+    const Player& stored = playerInfo::Instance()->GetPlayerData();
+    RecordProperty("stored", std::to_string(stored.equipMaxLevel) + " " +
+                                 std::to_string(stored.hammerNumber) + "/" +
+                                 std::to_string(stored.colorNumber) + "/" +
+                                 std::to_string(stored.moveNumber));
+    EXPECT_GT(stored.equipMaxLevel, 10) << "no level cap was unlocked on the way";
+    EXPECT_GE(games, 4);
+    EXPECT_GT(kept, 200);
+    EXPECT_GT(restarts, 8);
+    EXPECT_FALSE(fs::exists(path + ".broken"));
+}
+
 // ---- a kept game ----
 
-// Every picture-name character the writer must escape, text beyond ASCII, and counts at their
-// limits.
-KeptGame OddGame(int32_t columns, int32_t rows) {
+// Every picture-name character the writer must escape, text beyond ASCII, and every level
+// each kind can stand at under the level cap `cap`.
+KeptGame OddGame(int32_t columns, int32_t rows, int32_t cap = counts::kMaxLevelIndex) {
     KeptGame g;
     g.columns = columns;
     g.rows = rows;
+    g.equipMaxLevel = cap;
     const char* names[] = {"",          "soil_brown_0", "quote\"d", "back\\slash", "new\nline",
                            "tab\there", "\x01\x1f",     "\x7f",     "金色的田",    "a/b.png"};
+    const int32_t goldLevels = std::max(cap, ToInt(EquipType::Eleven)) - ToInt(EquipType::Ten);
     for (int32_t i = 0; i < columns * rows; ++i) {
         const auto colour = static_cast<ColorType>(i % 6);
         const SoilType kind = colour == ColorType::White  ? SoilType::WRITE
                               : colour == ColorType::Gold ? SoilType::GOLD
                                                           : SoilType::NORMAL;
-        g.cells.push_back({ToInt(colour), i % (counts::kMaxLevelIndex + 1), ToInt(kind),
-                           names[i % 10], names[(i + 3) % 10]});
+        const int32_t level = kind == SoilType::WRITE  ? ToInt(EquipType::Ten)
+                              : kind == SoilType::GOLD ? ToInt(EquipType::Eleven) + i % goldLevels
+                                                       : i % (ToInt(EquipType::Nine) + 1);
+        g.cells.push_back({ToInt(colour), level, ToInt(kind), names[i % 10], names[(i + 3) % 10]});
+        // Each white or gold tile was made white in a merge of the game.
+        if (kind != SoilType::NORMAL) g.steps = ++g.whiteSoilNumber;
     }
     return g;
 }
@@ -281,20 +592,17 @@ TEST(KeptFile, ReadsBackAsTheGameThatWasWritten) {
     const KeptGame played = KeptGameOf(KeptText());
     EXPECT_EQ(kept::Serialize(played), KeptText()) << "read and written again, it differs";
 
-    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     KeptGame highest = OddGame(5, 6);
-    highest.score = highest.steps = highest.whiteSoilNumber = kMax;
+    highest.score = counts::kMaxScore;
+    highest.steps = highest.whiteSoilNumber = counts::kMaxSteps;
     highest.hammer = highest.colour = highest.move = counts::kMaxSkillUses;
-    highest.equipMaxLevel = counts::kMaxLevelIndex;
-    KeptGame mixed = OddGame(2, 6);
+    KeptGame mixed = OddGame(2, 6, 10);
     mixed.score = 1234;
     mixed.steps = 56;
     mixed.hammer = 1;
     mixed.colour = 0;
     mixed.move = 7;
-    mixed.equipMaxLevel = 10;
-    mixed.whiteSoilNumber = 3;
-    for (const KeptGame& g : {highest, mixed, OddGame(1, 1), OddGame(5, 2)}) {
+    for (const KeptGame& g : {highest, mixed, OddGame(1, 1), OddGame(5, 2), OddGame(4, 5, 0)}) {
         const std::string text = kept::Serialize(g);
         KeptGame back;
         std::string reason;

@@ -1,6 +1,8 @@
 // Counters, scoring, the start-of-game values, the events in their orders, and settlement.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data_fixture.h"
 #include "game/board/eliminate_manager.h"
 #include "game/events/event_manager.h"
@@ -73,6 +75,36 @@ TEST(PlayerState, ScoreIsTenPerRemovedTileAndResetClearsCounters) {
     EXPECT_EQ(p.StepNumber(), 0);
     EXPECT_EQ(p.HammerNumber(), 2);  // the stored allowance, not what was left
     EXPECT_EQ(EliminateManager::Instance()->WhiteSoilNumber(), 0);
+}
+
+// At the 32-bit limit the counters stop rather than wrap round (the sanitizer build would stop
+// at an overflow); the screens are told the value they hold.
+TEST(PlayerState, ScoreAndStepsStopAtTheLimitInsteadOfOverflowing) {
+    TempDir dir;
+    DataWorld run(dir.Path());
+    auto& rec = run.world.CreateObject("rec").Add<Recorder>();
+    auto& p = run.player();
+    p.Init();
+    rec.Subscribe();
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t score, steps;
+        int32_t wantScore, wantSteps;
+    } cases[] = {{kTop - 10, kTop - 1, kTop, kTop},
+                 {kTop - 5, kTop, kTop, kTop},
+                 {kTop, kTop, kTop, kTop},
+                 {2147483637, 7, kTop, 8}};
+    for (const Case& c : cases) {
+        p.ScoreNumber(c.score);
+        p.StepNumber(c.steps);
+        rec.seen.clear();
+        p.AddScoreNumber();
+        p.AddStepNumber();
+        EXPECT_EQ(p.ScoreNumber(), c.wantScore) << c.score;
+        EXPECT_EQ(p.StepNumber(), c.wantSteps) << c.steps;
+        EXPECT_EQ(rec.seen, (std::vector<std::string>{"score " + std::to_string(c.wantScore),
+                                                      "steps " + std::to_string(c.wantSteps)}));
+    }
 }
 
 TEST(PlayerState, StoredRewardReachesLiveCountersOnlyAtTheNextStart) {

@@ -328,11 +328,15 @@ TEST(SaveJournal, LeftByAnInterruptedBatchIsFinishedAtTheNextStart) {
     { DataWorld first(dir.Path()); }
     const std::string journal = dir.File(SaveQueue::kJournalName);
     nlohmann::json doc;
-    doc["files"] = {
-        {{"name", "PlayerListText.Json"},
-         {"text", "\xEF\xBB\xBF{\"data\":[{\"equipMaxLevel\":15,\"hammerNumber\":4}]}"}},
-        {{"name", "EquipOneListText.Json"},
-         {"text", "{\"data\":[{\"equipID\":2001,\"equipIcon\":\"chick_red\"}]}"}}};
+    // Texts as the game writes them: whole records.
+    doc["files"] = {{{"name", "PlayerListText.Json"},
+                     {"text",
+                      "\xEF\xBB\xBF{\"data\":[{\"equipMaxLevel\":15,\"hammerNumber\":4,"
+                      "\"colorNumber\":2,\"moveNumber\":2}]}"}},
+                    {{"name", "EquipOneListText.Json"},
+                     {"text",
+                      "{\"data\":[{\"equipID\":2001,\"equipName\":\"x\","
+                      "\"equipIcon\":\"chick_red\"}]}"}}};
     WriteRaw(journal, doc.dump());
     {
         DataWorld run(dir.Path());
@@ -342,6 +346,191 @@ TEST(SaveJournal, LeftByAnInterruptedBatchIsFinishedAtTheNextStart) {
     EXPECT_FALSE(engine::FileExists(journal));
     DataWorld again(dir.Path());
     EXPECT_EQ(again.player().GetPlayerData().hammerNumber, 4);
+}
+
+// A journal whose texts are documents, but not the game's own for the files they name, is kept
+// aside whole: nothing of it is written, and the progress on disk stays as it was.
+struct JournalCase {
+    const char* name;
+    const char* file;  // the document the entry names
+    // The entry's text, from the data folder's documents as the first runs left them.
+    std::function<std::string(const std::string& dir)> text;
+    const char* why;  // in the log line
+};
+
+void PrintTo(const JournalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+nlohmann::ordered_json DocumentOf(const std::string& path) {
+    std::string text = Read(path);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return nlohmann::ordered_json::parse(text);
+}
+
+// The document at dir/name, changed, as the game would write it.
+std::string Changed(const std::string& dir, const std::string& name,
+                    const std::function<void(nlohmann::ordered_json&)>& change) {
+    nlohmann::ordered_json j = DocumentOf(dir + "/" + name);
+    change(j);
+    return "\xEF\xBB\xBF" + j.dump();
+}
+
+constexpr size_t kSettledTasks = 15;
+
+class WrongJournalText : public ::testing::TestWithParam<JournalCase> {};
+
+TEST_P(WrongJournalText, IsKeptAsideAndNoSettledTaskIsLost) {
+    const JournalCase& c = GetParam();
+    TempDir dir;
+    {
+        DataWorld first(dir.Path());
+        playerInfo& p = first.player();
+        for (size_t i = 0; i < kSettledTasks; ++i)
+            p.ChangeTaskDataByTaskID(p.GetAllTaskListData()[i].tanskID, true, false);
+        p.TaskCloseAnAccount();
+    }
+    std::vector<std::string> before;
+    for (const auto& f : kDocs)
+        before.push_back(Read(dir.File(f)));
+    nlohmann::json doc;
+    doc["files"] = {{{"name", c.file}, {"text", c.text(dir.Path())}}};
+    const std::string journal = dir.File(SaveQueue::kJournalName);
+    WriteRaw(journal, doc.dump());
+    LogCapture log;
+    {
+        DataWorld run(dir.Path());
+        size_t settled = 0;
+        for (const Task& t : run.player().GetAllTaskListData())
+            settled += t.isOK;
+        EXPECT_EQ(settled, kSettledTasks);
+    }
+    for (size_t i = 0; i < kDocs.size(); ++i)
+        EXPECT_EQ(Read(dir.File(kDocs[i])), before[i]) << kDocs[i] << " was written";
+    EXPECT_FALSE(engine::FileExists(journal));
+    EXPECT_EQ(Read(journal + ".broken"), doc.dump()) << "not kept aside whole";
+    const auto lines = log.Lines();
+    ASSERT_EQ(LogCapture::Count(lines, "save journal"), 1u) << testing::PrintToString(lines);
+    for (const auto& line : lines)
+        if (line.find("save journal") != std::string::npos) {
+            EXPECT_NE(line.find(std::string("its text for ") + c.file +
+                                " is no valid document: " + c.why),
+                      std::string::npos)
+                << line;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotTheFilesOwn, WrongJournalText,
+    ::testing::Values(
+        JournalCase{"APlayerRecordAsTheTasks", "TaskListText.Json",
+                    [](const std::string& dir) { return Read(dir + "/PlayerListText.Json"); },
+                    "record 0 has no member tanskID"},
+        JournalCase{"NoTasks", "TaskListText.Json",
+                    [](const std::string&) { return std::string(R"({"data":[]})"); },
+                    "it holds 0 records where the file holds 40"},
+        JournalCase{"ATaskDropped", "TaskListText.Json",
+                    [](const std::string& dir) {
+                        return Changed(dir, "TaskListText.Json",
+                                       [](auto& j) { j["data"].erase(j["data"].size() - 1); });
+                    },
+                    "it holds 39 records where the file holds 40"},
+        JournalCase{"TasksInAnotherOrder", "TaskListText.Json",
+                    [](const std::string& dir) {
+                        return Changed(dir, "TaskListText.Json",
+                                       [](auto& j) { std::swap(j["data"][0], j["data"][20]); });
+                    },
+                    "its record 0 is 1021 where the file's is 1001"},
+        JournalCase{"ASettledTaskUnsettled", "TaskListText.Json",
+                    [](const std::string& dir) {
+                        return Changed(dir, "TaskListText.Json",
+                                       [](auto& j) { j["data"][3]["isOK"] = false; });
+                    },
+                    "it takes back the progress of task 1004"},
+        JournalCase{"AnAchievedTaskTakenBack", "TaskListText.Json",
+                    [](const std::string& dir) {
+                        return Changed(dir, "TaskListText.Json", [](auto& j) {
+                            j["data"][0]["isAchieveTansk"] = false;
+                            j["data"][0]["isOK"] = false;
+                        });
+                    },
+                    "it takes back the progress of task 1001"},
+        JournalCase{"TaskRecordsCutShort", "TaskListText.Json",
+                    [](const std::string& dir) {
+                        return Changed(dir, "TaskListText.Json", [](auto& j) {
+                            for (auto& r : j["data"])
+                                r.erase("isOK");
+                        });
+                    },
+                    "record 0 has no member isOK"},
+        JournalCase{"TheTasksAsThePlayer", "PlayerListText.Json",
+                    [](const std::string& dir) { return Read(dir + "/TaskListText.Json"); },
+                    "record 0 has no member equipMaxLevel"},
+        JournalCase{"APlayerRecordCutShort", "PlayerListText.Json",
+                    [](const std::string&) {
+                        return std::string(R"({"data":[{"equipMaxLevel":15,"hammerNumber":4}]})");
+                    },
+                    "record 0 has no member colorNumber"},
+        JournalCase{"APlayerRecordWithAStrayMember", "PlayerListText.Json",
+                    [](const std::string& dir) {
+                        return Changed(dir, "PlayerListText.Json",
+                                       [](auto& j) { j["data"][0]["isOK"] = true; });
+                    },
+                    "record 0 has a member isOK of no such record"},
+        JournalCase{"TwoPlayerRecords", "PlayerListText.Json",
+                    [](const std::string& dir) {
+                        return Changed(dir, "PlayerListText.Json",
+                                       [](auto& j) { j["data"].push_back(j["data"][0]); });
+                    },
+                    "it holds 2 records where the file holds 1"},
+        JournalCase{"NoLevelOnePictures", "EquipOneListText.Json",
+                    [](const std::string&) { return std::string(R"({"data":[]})"); },
+                    "it holds 0 records where the file holds 1"},
+        JournalCase{"TheSkinsAsTheLevelOnePictures", "EquipOneListText.Json",
+                    [](const std::string& dir) { return Read(dir + "/EquipOtherListText.Json"); },
+                    "record 0 has no member equipIcon"},
+        JournalCase{"ASkinCutShort", "EquipOtherListText.Json",
+                    [](const std::string& dir) {
+                        return Changed(dir, "EquipOtherListText.Json", [](auto& j) {
+                            j["data"][2]["otherEquipStruct"][0].erase("isMask");
+                        });
+                    },
+                    "record 2 otherEquipStruct 0 has no member isMask"},
+        JournalCase{"MoreThanData", "EquipOtherListText.Json",
+                    [](const std::string& dir) {
+                        return Changed(dir, "EquipOtherListText.Json",
+                                       [](auto& j) { j["files"] = 1; });
+                    },
+                    "the document holds more than its data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a settlement leaves in the journal, its texts the game's own, is written at the next start.
+TEST(SaveJournal, WithTheGamesOwnTextsIsReplayed) {
+    TempDir dir;
+    { DataWorld first(dir.Path()); }
+    const std::string tasks = Changed(dir.Path(), "TaskListText.Json", [](auto& j) {
+        j["data"][0]["isAchieveTansk"] = true;
+        j["data"][0]["isOK"] = true;
+    });
+    const std::string player = Changed(dir.Path(), "PlayerListText.Json",
+                                       [](auto& j) { j["data"][0]["equipMaxLevel"] = 11; });
+    const std::string skins = Changed(dir.Path(), "EquipOtherListText.Json", [](auto& j) {
+        j["data"][2]["otherEquipStruct"][1]["isOpen"] = true;
+    });
+    nlohmann::json doc;
+    doc["files"] = {{{"name", "PlayerListText.Json"}, {"text", player}},
+                    {{"name", "TaskListText.Json"}, {"text", tasks}},
+                    {{"name", "EquipOtherListText.Json"}, {"text", skins}}};
+    const std::string journal = dir.File(SaveQueue::kJournalName);
+    WriteRaw(journal, doc.dump());
+    LogCapture log;
+    { DataWorld run(dir.Path()); }
+    EXPECT_EQ(Read(dir.File("PlayerListText.Json")), player);
+    EXPECT_EQ(Read(dir.File("TaskListText.Json")), tasks);
+    EXPECT_EQ(Read(dir.File("EquipOtherListText.Json")), skins);
+    EXPECT_FALSE(engine::FileExists(journal));
+    EXPECT_FALSE(engine::FileExists(journal + ".broken"));
+    EXPECT_EQ(LogCapture::Count(log.Lines(), "save journal"), 0u);
 }
 
 // ---- stored numbers out of range ----
