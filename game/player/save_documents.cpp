@@ -86,11 +86,15 @@ bool ExactMembers(const Json& j, std::initializer_list<const char*> names, std::
                 return false;
             }
         if (o.size() == want.size()) return true;
-        for (const auto& [key, value] : o.items())
+        for (const auto& item : o.items()) {
+            // Not a structured binding: the page's compiler (clang 14) cannot capture one in a
+            // lambda.
+            const std::string& key = item.key();
             if (std::none_of(want.begin(), want.end(), [&](const char* n) { return key == n; })) {
                 reason = where + " has a member " + key.substr(0, 64) + " of no such record";
                 return false;
             }
+        }
         return true;
     };
     if (j.size() != 1) {
