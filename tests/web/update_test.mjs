@@ -350,6 +350,11 @@ async function newBuildCase(browser, browserName, mode, builds) {
         await other.goto(host.url, { waitUntil: 'load', timeout: LOAD_TIMEOUT_MS });
         check('visit 5 (a second tab)', await settle(other), 'A');
         await other.close();
+        // The second tab took the saves over, and the first says so and takes no input until
+        // it is loaded again, as a player does.
+        await page.goto(host.url, { waitUntil: 'load', timeout: LOAD_TIMEOUT_MS });
+        check('visit 6 (the first tab again)', await settle(page), 'A');
+        await pollUntil(() => controlPoint(page, UPDATE_BUTTON), OFFER_TIMEOUT_MS, 'the start screen to offer B again');
 
         const keptBefore = await keptGame(page);
         if (keptBefore === null) throw new Error(`${KEPT_FILE} is gone before the update`);
@@ -357,7 +362,7 @@ async function newBuildCase(browser, browserName, mode, builds) {
         await tap(page, UPDATE_BUTTON, 'the offer of the new version');
         await reloaded;
         const after = await settle(page);
-        check('visit 6 (the tap reloaded)', after, 'B');
+        check('visit 7 (the tap reloaded)', after, 'B');
         if (!after.controlled) throw new Error('after the update the page is not controlled by the new worker');
         await pollUntil(() => controlPoint(page, CONTINUE_BUTTON), LOAD_TIMEOUT_MS, 'the kept game to be offered in B');
         const keptAfter = await keptGame(page);
@@ -366,7 +371,7 @@ async function newBuildCase(browser, browserName, mode, builds) {
         if (await controlPoint(page, UPDATE_BUTTON)) throw new Error('B offers itself again');
 
         await page.goto(host.url, { waitUntil: 'load', timeout: LOAD_TIMEOUT_MS });
-        check('visit 7', await settle(page), 'B');
+        check('visit 8', await settle(page), 'B');
         log(`${browserName} ${mode}: the kept game is there in B, byte for byte`);
     } finally {
         for (const p of pages) await p.close().catch(() => {});
