@@ -2,6 +2,7 @@
 
 #include "game/ads/ad_manager.h"
 #include "game/board/eliminate_manager.h"
+#include "game/board/soil_item.h"
 #include "game/events/event_manager.h"
 #include "game/player/player_info.h"
 #include "game/services/audio_manager.h"
@@ -45,6 +46,11 @@ void PanelButtom::OnSkillButton(int32_t index) {
     static const char* const kAdKeys[] = {"R1", "R2", "R3"};
     Ad::Tool::AdManager::Instance()->ShowAdReward(kAdKeys[index - 1]);
     AudioManager::Instance()->PlayEffectAudio("按钮点击");
+    // A skill started while another one waits for its confirmation starts over: the tiles the
+    // other one picked would leave the board waiting for a second tile that never fits.
+    if (SoilItemData* picked = board->enteredSoil.get())
+        if (auto* c = picked->SoilItemColorCommponent()) c->PlaySoilAnimation();
+    board->ClearSoilInfo();
     board->SkillIndex(index);
     board->IsUsingSkills(true);
     UIMangger::Instance()->OnUserSkillButtonController();

@@ -211,10 +211,11 @@ Template FlyingTileTemplate(const Pictures& pics) {
         levels.push_back({pics.firstLevels[static_cast<size_t>(l)], static_cast<EquipType>(l)});
     return {"SoilImgItem", [grounds, levels](GameObject& root) {
                 Place(root, Centre(0.f, 0.f, 64.f, 64.f));
-                Image& soil = AddImage(root, pal::kWhite);
+                // It flies over the board while the player goes on tapping tiles.
+                Image& soil = AddImage(root, pal::kWhite, /*takesTouches=*/false);
                 GameObject& equip = Node(root, "Equip", Centre(0.f, 0.f, 80.f, 80.f));
                 equip.transform().LocalScale({0.62f, 0.62f, 1.f});
-                Image& equipImage = AddImage(equip, pal::kWhite);
+                Image& equipImage = AddImage(equip, pal::kWhite, /*takesTouches=*/false);
                 auto& item = root.Add<SoiImagelItem>();
                 item.moveSpeed = 8.f;
                 item.soilImg = L(soil);
@@ -228,7 +229,8 @@ Template LevelLabelTemplate() {
     const engine::AnimationClipPtr clip = LevelTextClip();
     return {"LevelText", [clip](GameObject& root) {
                 Place(root, Centre(0.f, 0.f, 176.f, 50.f));
-                AddImage(root, engine::Color::FromBytes(30, 20, 10, 190));
+                // It pops up over the board, which still takes the taps beneath it.
+                AddImage(root, engine::Color::FromBytes(30, 20, 10, 190), /*takesTouches=*/false);
                 auto& text = root.Add<Text>();
                 text.fontSize = 32;
                 text.bold = true;
@@ -447,6 +449,7 @@ void BuildMain(World& world, GameObject& canvas, const Pictures& pics, Built& b)
         auto& taskTip = tipMenu.Add<TaskTipMenu>();
         taskTip.taskTipText = L(tipText);
         taskTip.taskTipAni = clip;
+        PassTouches(tipMenu);
 
         // The skill bar: under the board's bottom edge.
         GameObject& barObject = Node(root, "PanelButtom", At(0.5f, 0.f, 0.f, 100.f, 620.f, 150.f));

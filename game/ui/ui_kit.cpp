@@ -28,6 +28,13 @@ engine::Image& AddImage(engine::GameObject& obj, engine::Color colour, bool take
     return image;
 }
 
+void PassTouches(engine::GameObject& obj) {
+    for (const auto& c : obj.Components())
+        if (auto* g = dynamic_cast<engine::Graphic*>(c.get())) g->raycastTarget = false;
+    for (const auto& child : obj.Children())
+        PassTouches(*child);
+}
+
 std::vector<engine::Image*> AddRounded(engine::GameObject& obj, engine::Color colour,
                                        float radius) {
     const engine::Vec2 size = obj.transform().RectSize();
@@ -69,7 +76,8 @@ engine::Text& Label(engine::GameObject& parent, std::string name, const Box& box
     label.color = colour;
     label.align = align;
     label.bold = bold;
-    label.raycastTarget = false;
+    // A label takes the touch on it: the panel's when on a panel, the button's when on one.
+    label.raycastTarget = true;
     return label;
 }
 

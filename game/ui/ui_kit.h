@@ -64,8 +64,12 @@ constexpr engine::Color kClear = engine::Color::FromBytes(0, 0, 0, 0);
 void Place(engine::GameObject& obj, const Box& box);
 /// A new canvas node under parent.
 engine::GameObject& Node(engine::GameObject& parent, std::string name, const Box& box);
-/// Adds a flat image to obj; only images that take touches stop them reaching what lies below.
-engine::Image& AddImage(engine::GameObject& obj, engine::Color colour, bool takesTouches = false);
+/// Adds a flat image to obj. Images take touches, so that a touch on any part of a panel stops
+/// there; only an overlay that floats over the board while it is played passes them on.
+engine::Image& AddImage(engine::GameObject& obj, engine::Color colour, bool takesTouches = true);
+/// Makes every graphic in obj's tree let touches through: for overlays that float over what the
+/// player goes on touching.
+void PassTouches(engine::GameObject& obj);
 /// Adds a child "Shape" that fills obj's rectangle with a rounded-looking shape of the colour
 /// (overlapping rectangles that step round the corners); returns its images.
 std::vector<engine::Image*> AddRounded(engine::GameObject& obj, engine::Color colour,
