@@ -84,4 +84,13 @@ bool AdPlaceholderTouch(World& world, int x, int y, bool down) {
     return false;
 }
 
+bool AdPlaceholderKey(const std::string& key) {
+    for (const VisibleAd& ad : AdSdk::Shared().VisibleAds()) {
+        if (ad.kind == VisibleAdKind::BannerStrip) continue;
+        if (key == "Escape") AdSdk::Shared().UserClosesFullScreenAd();
+        return true;  // a full-screen ad covers the game
+    }
+    return false;
+}
+
 }  // namespace engine::ads

@@ -4,6 +4,8 @@
 // Coordinates are the back end's pixels, origin top-left, y down (as the draw list's).
 #pragma once
 
+#include <string>
+
 #include "engine/ads/placeholder_texts.h"
 #include "engine/draw_list.h"
 #include "engine/world.h"
@@ -16,5 +18,9 @@ void DrawAdPlaceholders(DrawList& calls, World& world, const PlaceholderTexts& t
 /// Handles a touch (top-left pixels) for the ads on screen; true when an ad took it, so the
 /// game must not see it.
 bool AdPlaceholderTouch(World& world, int x, int y, bool down);
+/// Handles a key that went down (named as Input names keys) for the ads on screen; true when an
+/// ad took it, so the game must not see it. A full-screen ad takes every key and closes on
+/// Escape, as a phone's back key closes it.
+bool AdPlaceholderKey(const std::string& key);
 
 }  // namespace engine::ads

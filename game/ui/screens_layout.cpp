@@ -931,6 +931,9 @@ void LinkKeys(World& world, PanelGuidance* guidance) {
                      {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}},
                      {button("Canvas/PanelPush/ContinueButton"), {}},
                      {button("Canvas/PanelTip/CloseButton"), {}},
+                     // The skill's confirmation offers no way back; Escape must not slip past
+                     // it to the pause button.
+                     {button("Canvas/PanelTip/ButtonTipMenu/YesButton"), [] {}},
                      {button("Canvas/PanelMain/HUD/PauseButton"), {}}};
 }
 

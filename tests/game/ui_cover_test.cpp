@@ -1,9 +1,11 @@
-// What covers the screen keeps the touches that land on it: a panel keeps every touch on any
-// part of it (backdrop, texts, pictures).
+// What covers the screen keeps the touches and the keys that land on it: a panel keeps every
+// touch on any part of it (backdrop, texts, pictures), a full-screen ad keeps every key.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/ads/ad_placeholders.h"
+#include "engine/ads/ad_sdk.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -222,6 +224,64 @@ TEST_F(Cover, TheBoardAnswersAfterAnotherSkillTookOverTheQuestion) {
     EXPECT_EQ(player().HammerNumber(), 2);
     EXPECT_FALSE(board().IsUsingSkills());
     ExpectTheBoardAnswers();
+}
+
+// ---- keys ----
+
+TEST_F(Cover, EscapeOnTheConfirmationOpensNothingBehindIt) {
+    AskTheHammerQuestion();
+    session->loop().Key("Escape");
+    session->StepFrames(2);
+    ExpectStillAsking();
+    // N has no cancel to press here either.
+    session->loop().Key("N");
+    session->StepFrames(2);
+    ExpectStillAsking();
+}
+
+TEST_F(Cover, AFullScreenAdTakesEscapeAsItsCloseAndNoOtherKey) {
+    engine::ads::AdSdkSettings stays;
+    stays.viewerClosesAfterFrames = -1;
+    engine::ads::AdSdk::Shared().Configure(stays);
+    struct Restore {
+        ~Restore() { engine::ads::AdSdk::Shared().Configure({}); }
+    } restore;
+    StartAndCloseGuidance();
+    Lay(testui::BoardWithOneGroup());
+    Tap(kBar + "HammerButton");
+    auto adUp = [] {
+        for (const auto& ad : engine::ads::AdSdk::Shared().VisibleAds())
+            if (ad.kind != engine::ads::VisibleAdKind::BannerStrip) return true;
+        return false;
+    };
+    ASSERT_TRUE(session->loop().RunUntil(adUp, 600));
+    // As the window and the page hand a key over: the ads on screen first.
+    auto key = [this](const char* k) {
+        if (!engine::ads::AdPlaceholderKey(k)) session->loop().Key(k);
+    };
+    ASSERT_TRUE(board().IsUsingSkills());
+    // Keys the game knows go nowhere while the ad is up.
+    for (const char* k : {"N", "2", "Space", "Left"}) {
+        SCOPED_TRACE(k);
+        key(k);
+        session->StepFrames(2);
+        EXPECT_TRUE(adUp());
+        EXPECT_EQ(board().SkillIndex(), 1);
+        EXPECT_TRUE(Shown(kTip + "/CloseButton"));
+    }
+    key("Escape");
+    session->StepFrames(3);
+    EXPECT_FALSE(adUp());
+    EXPECT_EQ(board().SkillIndex(), 1);
+    EXPECT_TRUE(board().IsUsingSkills());
+    EXPECT_TRUE(Shown(kTip + "/TextTipMenu"));
+    EXPECT_FALSE(Shown("Canvas/PanelPush"));
+    // With the ad gone Escape is the game's again: it cancels the skill.
+    key("Escape");
+    session->StepFrames(2);
+    EXPECT_FALSE(board().IsUsingSkills());
+    EXPECT_FALSE(Shown(kTip));
+    EXPECT_EQ(player().HammerNumber(), 2);
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ TEST_F(Keyboard, TheHammerPickedConfirmedAndCancelledWithKeys) {
     Key("Return");  // the skill's pick takes the key's tap
     ASSERT_TRUE(Shown(kTip + "/ButtonTipMenu"));
     EXPECT_EQ(board().enteredSoil.get(), board().arrSoil.At(2, 2));
-    // The question offers no cancel: N and Escape leave it open (Escape pauses instead).
+    // The question offers no cancel: N and Escape leave it open.
     Key("N");
     EXPECT_TRUE(Shown(kTip + "/ButtonTipMenu"));
     Key("Y");

@@ -215,7 +215,10 @@ void SdlApp::HandleEvent(const SDL_Event& e, World& world) {
             break;
         }
         case SDL_KEYDOWN:
-            if (!e.key.repeat) in.PressKey(KeyName(e.key.keysym.sym));
+            if (e.key.repeat) break;
+            dirty_ = true;
+            if (const std::string name = KeyName(e.key.keysym.sym); !ads::AdPlaceholderKey(name))
+                in.PressKey(name);
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:

@@ -250,6 +250,7 @@ void WebApp::Pointer(float cssX, float cssY) {
 void WebApp::Key(const std::string& name) {
     Wake();
     if (inputRefused_) return inputRefused_();
+    if (ads::AdPlaceholderKey(name)) return;
     world_.input().PressKey(name);
 }
 
