@@ -44,6 +44,7 @@ bool GameController::RankingHasIt() {
 
 void GameController::OnStartGame() {
     if (isGameOver) return;
+    endedBefore_ = false;
     keeper_.Discard();
     UIMangger::Instance()->OnPlayGameCtntrollerPanel();
     playerInfo::Instance()->Init();
@@ -52,6 +53,7 @@ void GameController::OnStartGame() {
 
 void GameController::ResetData() {
     isGameOver = false;
+    endedBefore_ = false;
     keeper_.Discard();
     auto* board = EliminateManager::Instance();
     UIMangger::Instance()->OnRmrematchGameControllerPanel();
@@ -75,6 +77,7 @@ void GameController::OnEndGame() {
         keeper_.KeepFinished();
         AudioManager::Instance()->PlayTipAudio("失败");
         UIMangger::Instance()->OnGameOverControllerPanel();
+        endedBefore_ = true;
         if (RankingHasIt()) keeper_.Discard();
         engine::Log::Write("游戏结束");
         board->CloseAllCollider();
@@ -89,6 +92,7 @@ void GameController::OnEndGame() {
 
 void GameController::OnContinueGame() {
     if (isGameOver) return;
+    endedBefore_ = false;
     if (!keeper_.Restore()) {
         OnStartGame();
         return;

@@ -38,6 +38,9 @@ class GameController : public SingletonMono<GameController> {
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     GameInProgress& GameKeeper() { return keeper_; }
+    /// Whether this game was found over before: a hammer blow that ends a game is followed by
+    /// its refill, whose end-of-move test ends the same game again, with its final score.
+    bool EndedBefore() const { return endedBefore_; }
 
   private:
     // A finished game an earlier run kept and may not have ranked: ranked once, then removed.
@@ -46,4 +49,5 @@ class GameController : public SingletonMono<GameController> {
     static bool RankingHasIt();
 
     GameInProgress keeper_;
+    bool endedBefore_ = false;
 };

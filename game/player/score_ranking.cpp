@@ -168,8 +168,11 @@ bool ScoreRanking::Took(const std::string& game) {
 int32_t ScoreRanking::AddFinishedGame(int32_t score, const std::string& game) {
     Load();
     if (unavailable_) return 0;
-    const int32_t rank = Insert(entries_, {std::max(score, 0), world().clock().Today().ToString()});
+    RankEntry entry{std::max(score, 0), world().clock().Today().ToString()};
+    const int32_t rank = Insert(entries_, entry);
+    entered_.reset();
     if (rank > 0) {
+        entered_ = std::move(entry);
         // The entry and the name of its game in one write: ranked is known, never guessed.
         lastGame_ = game;
         saves_.Stage(kFileName, Serialize(entries_, lastGame_));
@@ -177,6 +180,22 @@ int32_t ScoreRanking::AddFinishedGame(int32_t score, const std::string& game) {
         saves_.Flush();  // an earlier write that failed is made again
     }
     return rank;
+}
+
+int32_t ScoreRanking::ReplaceFinishedGame(int32_t score, const std::string& game) {
+    Load();
+    if (unavailable_) return 0;
+    if (entered_) {
+        // The last entry of its score and day is the one this run added: equal scores enter
+        // behind each other, and a later entry of this run would have replaced entered_.
+        for (size_t i = entries_.size(); i-- > 0;) {
+            if (entries_[i] != *entered_) continue;
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+        entered_.reset();
+    }
+    return AddFinishedGame(score, game);
 }
 
 void ScoreRanking::OnApplicationQuit() {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ class ScoreRanking : public SingletonMono<ScoreRanking> {
     /// game: the identity of the finished game in the kept file (empty: none), written with
     /// the entry.
     int32_t AddFinishedGame(int32_t score, const std::string& game = {});
+    /// The same game, ended again with its final score (a refill still running at the first
+    /// game over can add to it): its entry of this run gives way to this one, so it is ranked
+    /// once. Answers the rank as AddFinishedGame does; an entry that did not enter, or that
+    /// was not made in this run, is left alone and the game is simply added.
+    int32_t ReplaceFinishedGame(int32_t score, const std::string& game = {});
     /// Whether the finished game of that identity is the one that entered last.
     bool Took(const std::string& game);
     /// Whether an entry waits to reach the disk (a write that failed).
@@ -73,5 +79,6 @@ class ScoreRanking : public SingletonMono<ScoreRanking> {
     bool unavailable_ = false;
     std::vector<RankEntry> entries_;
     std::string lastGame_;
+    std::optional<RankEntry> entered_;  // the entry this run added last, while it is listed
     SaveQueue saves_;
 };

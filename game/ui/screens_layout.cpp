@@ -728,7 +728,8 @@ void BuildGuidance(World& world, GameObject& canvas, const Pictures& pics, Built
         Rule(one, "Merge", 230.f, 100.f,
              "点击两个或更多相连的同色方块，它们会合成到你点击的方块上，装备随之升级。");
         Rule(one, "White", 110.f, 110.f,
-             "一次合成的方块越多，升级越多；装备升到10级变成白色方块，白色方块再合成会变成金色。");
+             "一次合成的方块越多，升级越多；装备升到10级变成白色方块，白色方块再合成会变成金色。"
+             "金色方块不会再合成。");
         Rule(one, "Tasks", -5.f, 90.f,
              "完成成就可提高装备等级上限、获得技能次数，并解锁新的小鸡和装备皮肤。");
         GameObject& levels = Node(one, "Levels", Centre(0.f, -150.f, 480.f, 110.f));

@@ -85,10 +85,14 @@ void UIMangger::OnGameOverControllerPanel() {
     const int32_t best = RaiseBestScore(score);
     EventManager::Instance()->OnTriggerEventSetGameOverMenuData("提示语", p->ScoreNumber(),
                                                                 prefs.GetInt(kBestScoreKey, best));
-    // Every finished game enters the local ranking, named by the kept file it left; the panel
-    // says the place it took.
-    const int32_t rank = ScoreRanking::Instance()->AddFinishedGame(
-        score, GameController::Instance()->GameKeeper().FinishedIdentity());
+    // Every finished game enters the local ranking once, named by the kept file it left; the
+    // panel says the place it took. Ended again (the refill after its last hammer blow), its
+    // entry gives way to the final score.
+    auto* controller = GameController::Instance();
+    auto* ranking = ScoreRanking::Instance();
+    const std::string& game = controller->GameKeeper().FinishedIdentity();
+    const int32_t rank = controller->EndedBefore() ? ranking->ReplaceFinishedGame(score, game)
+                                                   : ranking->AddFinishedGame(score, game);
     if (auto* over = panelGameOver.get()) over->SetRankText(rank);
 }
 

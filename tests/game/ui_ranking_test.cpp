@@ -258,6 +258,39 @@ INSTANTIATE_TEST_SUITE_P(Table, RankingCases,
                                                      1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The refill after a game's last hammer blow ends the same game again, with the blow's points:
+// its entry gives way to the final one, and no other game's does.
+TEST_F(RankingUi, AGameEndedAgainTakesTheOnlyPlaceOfItsOwn) {
+    {
+        // An earlier run's game of the same score and day.
+        std::ofstream out(RankingFile(), std::ios::binary);
+        out << ScoreRanking::Serialize({{600, Day(1)}});
+    }
+    Launch(Options());
+    Play({{500, 1}, {600, 1}});
+    EXPECT_EQ(TextOf("Canvas/PanelGameOver/Card/RankText"), "本局排名第2");
+    player().ScoreNumber(610);
+    controller().OnEndGame();
+    ASSERT_TRUE(controller().IsGameOver());
+    EXPECT_EQ(TextOf("Canvas/PanelGameOver/Card/CurrentScore"), "610");
+    EXPECT_EQ(TextOf("Canvas/PanelGameOver/Card/RankText"), "本局排名第1");
+    EXPECT_EQ(RowsFromGameOver(),
+              (std::vector<Shown_>{{610, Day(1)}, {600, Day(1)}, {500, Day(1)}}));
+}
+
+TEST_F(RankingUi, AGameBelowAFullListThatEndsAgainHigherEntersOnce) {
+    Play(Then(Descending(10, 1000, 100), Game{90, 11}));
+    EXPECT_FALSE(Shown("Canvas/PanelGameOver/Card/RankText"));
+    player().ScoreNumber(150);
+    controller().OnEndGame();
+    ASSERT_TRUE(controller().IsGameOver());
+    EXPECT_EQ(TextOf("Canvas/PanelGameOver/Card/RankText"), "本局排名第10");
+    std::vector<Shown_> expected;
+    for (const Game& g : Then(Descending(9, 1000, 100), Game{150, 11}))
+        expected.push_back({g.score, Day(g.day)});
+    EXPECT_EQ(RowsFromGameOver(), expected);
+}
+
 TEST_F(RankingUi, AnEmptyListSaysNoGameHasBeenFinishedYet) {
     Press("Canvas/PanelStart/RankingButton");
     EXPECT_TRUE(ShownRows().empty());

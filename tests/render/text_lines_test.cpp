@@ -198,4 +198,71 @@ INSTANTIATE_TEST_SUITE_P(Screens, ConfirmationQuestions, testing::ValuesIn(Cases
                                     kSkills[info.param.skill].button;
                          });
 
+// The rules page a device shows at its first game: each rule's lines, as the renderer breaks
+// them, are drawn inside the rule's box and no ink spills into the strips just above and below
+// it (the rules lie further apart than the strips are high).
+class RulesPage : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(RulesPage, EveryRuleFitsItsBox) {
+    const auto [w, h] = GetParam();
+    engine::Log::SetEcho(false);
+    SessionOptions o;
+    o.screenWidth = w;
+    o.screenHeight = h;
+    GameSession session(o);
+    engine::World& world = session.world();
+    session.StartGame();
+    ASSERT_TRUE(session.Settle());
+    ASSERT_TRUE(world.FindPath("Canvas/PanelGuidance/TipMenuEquip")->ActiveInHierarchy());
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("ff-rules-" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
+                                 .string();
+    ASSERT_TRUE(engine::sdl::RenderToPng(world, path, identity::AdPlaceholderTexts()));
+    std::string error;
+    SDL_Surface* picture = engine::sdl::LoadPng(path, error);
+    ASSERT_TRUE(picture) << error;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(renderer);
+    {
+        engine::sdl::FrameRenderer frames(renderer);
+        ASSERT_TRUE(frames.HasFont());
+        for (const char* name : {"Merge", "White", "Tasks"}) {
+            SCOPED_TRACE(name);
+            engine::GameObject* label =
+                world.FindPath(std::string("Canvas/PanelGuidance/TipMenuEquip/") + name);
+            ASSERT_TRUE(label && label->Get<engine::Text>());
+            const engine::Text& text = *label->Get<engine::Text>();
+            const float scale = std::fabs(label->transform().LossyScale().y);
+            const int pixelSize = static_cast<int>(std::lround(text.fontSize * scale));
+            float l, b, r, t;
+            text.ScreenRect(l, b, r, t);
+            const auto lines =
+                frames.TextLines(text.text, pixelSize, text.bold, static_cast<int>(r - l));
+            const SDL_Rect box{static_cast<int>(l), h - static_cast<int>(t),
+                               static_cast<int>(r - l), static_cast<int>(t - b)};
+            EXPECT_EQ(InkBands(picture, box, pixelSize / 6).size(), lines.size()) << text.text;
+            const int strip = std::max(2, static_cast<int>(6.f * scale));
+            for (const SDL_Rect& out : {SDL_Rect{box.x, box.y - strip, box.w, strip},
+                                        SDL_Rect{box.x, box.y + box.h, box.w, strip}})
+                EXPECT_TRUE(InkBands(picture, out, 0).empty())
+                    << text.text << ": ink outside its box, " << lines.size() << " lines at "
+                    << pixelSize << " px in " << box.h << " px";
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    SDL_FreeSurface(picture);
+    engine::Log::SetEcho(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RulesPage,
+                         testing::Values(std::pair{540, 960}, std::pair{1080, 1920},
+                                         std::pair{1080, 2340}, std::pair{768, 1024},
+                                         std::pair{1280, 720}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
+
 }  // namespace
