@@ -36,7 +36,8 @@ constexpr const char* kFirstPictures = "/first-pictures.txt";
 
 std::unique_ptr<GameSession> g_session;
 StateCollected g_collected;
-std::string g_answer;  // what the last hook call returned, alive until the next one
+std::string g_answer;    // what the last hook call returned, alive until the next one
+uint64_t g_urlSeed = 0;  // the page's ?seed=, 0 without one
 
 // ?seed=N deals that game again; otherwise each visit deals a fresh board.
 uint64_t ChooseSeed() {
@@ -52,6 +53,7 @@ uint64_t ChooseSeed() {
             engine::Log::Error(std::string("the page's seed \"") + text +
                                "\" is not a number: a fresh one is dealt");
     }
+    g_urlSeed = seed;
     if (seed == 0) seed = engine::EntropySeed();
     engine::Log::Write("seed " + std::to_string(seed) + " (?seed=" + std::to_string(seed) +
                        " deals this game again)");
@@ -82,7 +84,7 @@ void ShowNotice(const char* text) {
     if (UIMangger* ui = UIMangger::Instance()) ui->ShowNotice(text);
 }
 
-void StartGame(uint64_t seed, bool lasting) {
+SessionOptions PageSession(uint64_t seed) {
     SessionOptions o;
     o.seed = seed;
     o.dataDir = kDataDir;
@@ -92,7 +94,25 @@ void StartGame(uint64_t seed, bool lasting) {
     o.adSettings.loadDelayFrames = 45;
     o.adSettings.rewardCountdownFrames = 5 * 60;
     o.adSettings.viewerClosesAfterFrames = -1;
-    g_session = std::make_unique<GameSession>(o);
+    return o;
+}
+
+// The exit buttons quit the application, which a page cannot close: the quit runs in full
+// (every behaviour told, the files flushed to the browser's storage), then the game starts
+// again from the data folder as a new launch would, on its start screen, and the loop goes on.
+engine::World* StartAgainAfterQuit() {
+    engine::Log::Write(
+        "a page cannot close itself: the game starts again on its start screen, its progress "
+        "saved");
+    g_session.reset();
+    // As at a new visit: ?seed= deals its game again, otherwise the board is a fresh one.
+    g_session = std::make_unique<GameSession>(
+        PageSession(g_urlSeed != 0 ? g_urlSeed : engine::EntropySeed()));
+    return &g_session->world();
+}
+
+void StartGame(uint64_t seed, bool lasting) {
+    g_session = std::make_unique<GameSession>(PageSession(seed));
     if (!lasting) ShowNotice("浏览器不允许保存：本次游戏的进度在关闭页面后不会保留");
     engine::web::OnFlushFailed([] {
         static bool shown = false;
@@ -103,6 +123,7 @@ void StartGame(uint64_t seed, bool lasting) {
     engine::web::PageOptions page;
     page.fontFamily = kFontFamily;
     page.adTexts = identity::AdPlaceholderTexts();
+    page.afterQuit = StartAgainAfterQuit;
     engine::web::WebApp::Start(g_session->world(), page);
     // The game opened in a newer tab has the data folder now: this one stops, and says so at
     // every touch.

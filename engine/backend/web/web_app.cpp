@@ -97,7 +97,7 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 
 }  // namespace
 
-WebApp::WebApp(World& world, const PageOptions& options) : world_(world), options_(options) {}
+WebApp::WebApp(World& world, const PageOptions& options) : world_(&world), options_(options) {}
 
 WebApp* WebApp::Running() {
     return g_app;
@@ -147,7 +147,7 @@ void WebApp::Wake() {
 }
 
 bool WebApp::Idle() const {
-    return !dirty_ && !world_.AnythingMoving() && !world_.input().HasEvents() &&
+    return !dirty_ && !world_->AnythingMoving() && !world_->input().HasEvents() &&
            !ads::AdSdk::Shared().HasPendingWork() && !AdCountingDown() &&
            !renderer_.PicturesPending();
 }
@@ -156,35 +156,44 @@ void WebApp::Frame() {
     const double now = emscripten_get_now();
     double dt = (now - lastTime_) / 1000.0;
     lastTime_ = now;
-    const int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
+    const int target = world_->time().targetFrameRate > 0 ? world_->time().targetFrameRate : 60;
     // After a pause, or a stall, the next frame counts as one ordinary frame, as in the window.
     if (wasIdle_ || dt > 0.1 || dt <= 0) dt = 1.0 / target;
     wasIdle_ = false;
     dirty_ = false;
-    world_.Step(static_cast<float>(dt));
+    world_->Step(static_cast<float>(dt));
     ++framesStepped_;
-    audio_->Sync(world_);
-    if (renderer_.Draw(world_, world_.ScreenWidth(), world_.ScreenHeight())) {
+    audio_->Sync(*world_);
+    if (renderer_.Draw(*world_, world_->ScreenWidth(), world_->ScreenHeight())) {
         ++framesDrawn_;
         const double end = emscripten_get_now();
         timing_.drawnTotalMs += end - now;
         timing_.drawnMaxMs = std::max(timing_.drawnMaxMs, end - now);
         if (timing_.firstFrameAtMs < 0) timing_.firstFrameAtMs = end;
     }
-    if (world_.QuitRequested()) {
-        // A page cannot close itself: the game stays on its last picture, its files kept.
-        world_.Quit();
-        FlushLastingFolder();
-        emscripten_cancel_main_loop();
-        running_ = false;
-        g_app = nullptr;
-        return;
-    }
+    if (world_->QuitRequested()) return QuitApplication();
     if (Idle() || hidden_) {
         emscripten_pause_main_loop();
         running_ = false;
         wasIdle_ = true;
     }
+}
+
+void WebApp::QuitApplication() {
+    world_->Quit();  // flushes the world's writes
+    FlushLastingFolder();
+    audio_->StopAll();  // the next world's sources are new ones, whatever their addresses
+    if (World* next = options_.afterQuit ? options_.afterQuit() : nullptr) {
+        world_ = next;
+        wasIdle_ = true;
+        OfferNewVersionAgain(*world_);
+        Resized();
+        return;
+    }
+    // The game stays on its last picture, its files kept.
+    emscripten_cancel_main_loop();
+    running_ = false;
+    g_app = nullptr;
 }
 
 void WebApp::Resized() {
@@ -194,7 +203,7 @@ void WebApp::Resized() {
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio_)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio_)));
     ffw_canvas_size(w, h);
-    if (w != world_.ScreenWidth() || h != world_.ScreenHeight()) world_.SetScreenSize(w, h);
+    if (w != world_->ScreenWidth() || h != world_->ScreenHeight()) world_->SetScreenSize(w, h);
     renderer_.Invalidate();  // a canvas given a size loses its pixels
     Wake();
 }
@@ -203,10 +212,10 @@ void WebApp::PageHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
     // The browser may end a hidden page without a word: the game keeps what it has now.
-    world_.SetApplicationPaused(hidden);
+    world_->SetApplicationPaused(hidden);
     audio_->SetPaused(hidden);
     if (hidden) {
-        world_.files().FlushWrites();
+        world_->files().FlushWrites();
         FlushLastingFolder();
         return;
     }
@@ -216,7 +225,7 @@ void WebApp::PageHidden(bool hidden) {
 
 Vec2 WebApp::ToCss(Vec2 screen) const {
     const float r = static_cast<float>(ratio_);
-    return {screen.x / r, (static_cast<float>(world_.ScreenHeight()) - screen.y) / r};
+    return {screen.x / r, (static_cast<float>(world_->ScreenHeight()) - screen.y) / r};
 }
 
 void WebApp::RefuseInput(std::function<void()> instead) {
@@ -232,26 +241,26 @@ void WebApp::Touch(float cssX, float cssY, bool down) {
         if (down) inputRefused_();
         return;
     }
-    if (ads::AdPlaceholderTouch(world_, px, py, down)) return;
+    if (ads::AdPlaceholderTouch(*world_, px, py, down)) return;
     // Screen points have their origin at the bottom-left corner.
-    const Vec2 p{cssX * r, static_cast<float>(world_.ScreenHeight()) - cssY * r};
+    const Vec2 p{cssX * r, static_cast<float>(world_->ScreenHeight()) - cssY * r};
     if (down)
-        world_.input().BeginTouch(p);
+        world_->input().BeginTouch(p);
     else
-        world_.input().EndTouch(p);
+        world_->input().EndTouch(p);
 }
 
 void WebApp::Pointer(float cssX, float cssY) {
     const float r = static_cast<float>(ratio_);
     Wake();  // as any event wakes the window
-    world_.input().MovePointer({cssX * r, static_cast<float>(world_.ScreenHeight()) - cssY * r});
+    world_->input().MovePointer({cssX * r, static_cast<float>(world_->ScreenHeight()) - cssY * r});
 }
 
 void WebApp::Key(const std::string& name) {
     Wake();
     if (inputRefused_) return inputRefused_();
     if (ads::AdPlaceholderKey(name)) return;
-    world_.input().PressKey(name);
+    world_->input().PressKey(name);
 }
 
 }  // namespace engine::web

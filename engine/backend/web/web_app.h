@@ -19,6 +19,10 @@ struct PageOptions {
     std::string canvas = "#canvas";  // the selector of the page's canvas
     std::string fontFamily;          // the font the page loaded for the game's texts
     ads::PlaceholderTexts adTexts;   // the words on the ad placeholders
+    // A page cannot close itself: once the application has quit (its files flushed), the loop
+    // runs the world this returns, the game started anew. Without it, or when it returns
+    // nullptr, the loop stops on the last picture.
+    std::function<World*()> afterQuit;
 };
 
 /// The main thread's time in the frames that drew, in milliseconds.
@@ -49,7 +53,7 @@ class WebApp {
     /// A screen point (pixels, origin bottom-left) in the page's CSS pixels, from the canvas's
     /// top-left corner.
     Vec2 ToCss(Vec2 screen) const;
-    World& world() { return world_; }
+    World& world() { return *world_; }
 
     // What the browser's callbacks hand on.
     void Frame();
@@ -64,7 +68,9 @@ class WebApp {
     WebApp(World& world, const PageOptions& options);
     bool Idle() const;
 
-    World& world_;
+    void QuitApplication();
+
+    World* world_;
     PageOptions options_;
     CanvasRenderer renderer_;
     class WebAudio* audio_ = nullptr;

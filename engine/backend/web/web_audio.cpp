@@ -50,6 +50,12 @@ void WebAudio::Sync(World& world) {
     }
 }
 
+void WebAudio::StopAll() {
+    for (const auto& [source, voice] : voices_)
+        ffw_audio_stop(voice.channel);
+    voices_.clear();
+}
+
 void WebAudio::SetPaused(bool paused) {
     ffw_audio_pause(paused ? 1 : 0);
 }

@@ -15,6 +15,8 @@ class WebAudio {
     void Sync(World& world);
     /// The page went to the background (true) or came back.
     void SetPaused(bool paused);
+    /// Every voice stops (the world they came from is gone).
+    void StopAll();
 
   private:
     struct Voice {

@@ -55,6 +55,11 @@ void OfferNewVersionIfReady(World& world) {
     world.appUpdate().Offer([&world] { Take(world); });
 }
 
+void OfferNewVersionAgain(World& world) {
+    g_offered = false;
+    OfferNewVersionIfReady(world);
+}
+
 }  // namespace engine::web
 
 extern "C" {

@@ -12,5 +12,7 @@ namespace engine::web {
 
 /// Offers a new build the page told of before the world ran (WebApp::Start calls it).
 void OfferNewVersionIfReady(World& world);
+/// The same for a world that replaces the one told before (the game started anew).
+void OfferNewVersionAgain(World& world);
 
 }  // namespace engine::web
