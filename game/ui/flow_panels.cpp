@@ -14,6 +14,7 @@
 namespace {
 
 using Ad::Tool::AdManager;
+using engine::GameObject;
 using engine::ads::AdPosition;
 
 void ClickSound() {
@@ -50,6 +51,24 @@ void PanelStart::OnDisable() {
 }
 
 void PanelStart::OnStartButtonClick() {
+    GameObject* box = newGameBox.get();
+    if (box && GameController::Instance()->HasGameToContinue()) {
+        box->SetActive(true);
+        return;
+    }
+    StartNewGame();
+}
+
+void PanelStart::OnNewGameYesButtonClick() {
+    if (GameObject* box = newGameBox.get()) box->SetActive(false);
+    StartNewGame();
+}
+
+void PanelStart::OnNewGameNoButtonClick() {
+    if (GameObject* box = newGameBox.get()) box->SetActive(false);
+}
+
+void PanelStart::StartNewGame() {
     ClickSound();
     GameController::Instance()->IsGameOver(false);
     GameController::Instance()->OnStartGame();

@@ -10,17 +10,25 @@
 /// The start screen. Requests the bottom banner before its first frame and hides the banner
 /// when it goes; it is never shown again (restart and play again go straight into a game).
 /// Its continue button shows only when an earlier run left a game in progress; its update
-/// button only while the platform offers a new version (engine::AppUpdate).
+/// button only while the platform offers a new version (engine::AppUpdate). A new game
+/// would throw the kept one away, so while there is one the start button asks first, with a
+/// box like the pause panel's restart question: yes starts the new game, no closes the box.
 class PanelStart : public UIPanel {
   public:
     engine::Link<engine::Button> continueButton;  // laid out
     engine::Link<engine::Button> updateButton;    // laid out
+    engine::Link<engine::GameObject> newGameBox;  // laid out hidden; covers the panel's controls
 
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
+    /// Starts a new game at once, or asks first while a game is kept.
     void OnStartButtonClick();
+    /// The question's yes: a new game, the kept one given up.
+    void OnNewGameYesButtonClick();
+    /// The question's no: the box closes, the kept game stays.
+    void OnNewGameNoButtonClick();
     void OnContinueButtonClick();
     void OnRankingButtonClick();
     void OnTaskButtonClick();
@@ -29,6 +37,7 @@ class PanelStart : public UIPanel {
     void OnUpdateButtonClick();
 
   private:
+    void StartNewGame();
     bool updateShown_ = false;
 };
 

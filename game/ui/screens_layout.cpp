@@ -598,21 +598,23 @@ void SoundSwitches(GameObject& parent, float y, float x, float width, int fontSi
     }
 }
 
-/// The box over the pause panel that asks before a restart; its backdrop keeps the panel's
-/// own controls from taking touches while it is open.
-void BuildRestartQuestion(GameObject& panel, RestartQuestion& question) {
-    GameObject& box = Node(panel, "RestartConfirm", Centre(0.f, 0.f, kWidth, kHeight));
+/// The box over a panel that asks before the game in progress is thrown away; its backdrop
+/// keeps the panel's own controls from taking touches while it is open. Returns it hidden.
+template <class T>
+GameObject& BuildQuestion(GameObject& panel, const char* name, const char* text, T& target,
+                          void (T::*no)(), void (T::*yes)()) {
+    GameObject& box = Node(panel, name, Centre(0.f, 0.f, kWidth, kHeight));
     Backdrop(box);
     GameObject& card =
         Card(box, "Card", Centre(0.f, 0.f, 460.f, 330.f), pal::kParchment, pal::kWood);
-    Label(card, "Question", Centre(0.f, 62.f, 400.f, 110.f), "确定重新开始？\n本局进度将丢失", 30,
-          pal::kInk, TextAlign::Center, true);
+    Label(card, "Question", Centre(0.f, 62.f, 400.f, 110.f), text, 30, pal::kInk, TextAlign::Center,
+          true);
     Bind(MakeButton(box, "NoButton", Centre(-105.f, -85.f, 170.f, 96.f), "取消", Secondary(30)),
-         question, &RestartQuestion::OnNoButtonClick);
+         target, no);
     Bind(MakeButton(box, "YesButton", Centre(105.f, -85.f, 170.f, 96.f), "确定", Danger(30)),
-         question, &RestartQuestion::OnYesButtonClick);
+         target, yes);
     box.SetActive(false);
-    question.box = engine::LinkTo(&box);
+    return box;
 }
 
 void BuildPush(World& world, GameObject& canvas, Built& b) {
@@ -651,7 +653,9 @@ void BuildPush(World& world, GameObject& canvas, Built& b) {
                         Danger(30)),
              panel, &PanelPush::OnExitButtonClick);
         SoundSwitches(root, -350.f, 96.f, 184.f, 28);
-        BuildRestartQuestion(root, question);
+        question.box = engine::LinkTo(
+            &BuildQuestion(root, "RestartConfirm", "确定重新开始？\n本局进度将丢失", question,
+                           &RestartQuestion::OnNoButtonClick, &RestartQuestion::OnYesButtonClick));
     });
 }
 
@@ -674,12 +678,15 @@ void BuildStart(World& world, GameObject& canvas, const Pictures& pics, Built& b
             Picture(stage, "Chick" + std::to_string(i + 1),
                     Centre(-195.f + 130.f * static_cast<float>(i), 0.f, 116.f, 116.f),
                     pics.chicks[i]);
-        // Shown by the panel when an earlier run left a game in progress.
+        // Shown by the panel when an earlier run left a game in progress. Gold, so that it is
+        // never taken for the green start button just below it.
+        const ButtonStyle resumeStyle{pal::kGold, pal::kAmberDark, pal::kInk, 38};
         Button& resume = MakeButton(root, "ContinueButton", Centre(0.f, -20.f, 400.f, 100.f),
-                                    "继续游戏", Primary(38));
+                                    "继续游戏", resumeStyle);
         Bind(resume, panel, &PanelStart::OnContinueButtonClick);
         resume.gameObject().SetActive(false);
         panel.continueButton = L(resume);
+        // A new game throws a kept one away: then it asks first (the box is built last).
         Bind(MakeButton(root, "StartButton", Centre(0.f, -135.f, 400.f, 110.f), "开始游戏",
                         Primary(40)),
              panel, &PanelStart::OnStartButtonClick);
@@ -701,6 +708,9 @@ void BuildStart(World& world, GameObject& canvas, const Pictures& pics, Built& b
         Bind(update, panel, &PanelStart::OnUpdateButtonClick);
         update.gameObject().SetActive(false);
         panel.updateButton = L(update);
+        panel.newGameBox = engine::LinkTo(&BuildQuestion(
+            root, "NewGameConfirm", "开始新游戏？\n当前进度将丢失", panel,
+            &PanelStart::OnNewGameNoButtonClick, &PanelStart::OnNewGameYesButtonClick));
     });
 }
 
@@ -910,9 +920,11 @@ void LinkKeys(World& world, PanelGuidance* guidance) {
     keys->colorButton = button("Canvas/PanelMain/PanelButtom/ColorButton");
     keys->moveButton = button("Canvas/PanelMain/PanelButtom/MoveButton");
     keys->confirms = {{button("Canvas/PanelTip/ButtonTipMenu/YesButton"), {}},
-                      {button("Canvas/PanelPush/RestartConfirm/YesButton"), {}}};
+                      {button("Canvas/PanelPush/RestartConfirm/YesButton"), {}},
+                      {button("Canvas/PanelStart/NewGameConfirm/YesButton"), {}}};
     keys->cancels = {{button("Canvas/PanelTip/CloseButton"), {}},
-                     {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}}};
+                     {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}},
+                     {button("Canvas/PanelStart/NewGameConfirm/NoButton"), {}}};
     // Escape closes the rules from either page, as the last page's control does.
     auto closeRules = [link = engine::LinkTo(guidance)] {
         if (PanelGuidance* g = link.get())
@@ -926,6 +938,7 @@ void LinkKeys(World& world, PanelGuidance* guidance) {
                      {button("Canvas/PanelGuidance/TipMenuEquip/CloseButton"), closeRules},
                      {button("Canvas/PanelGuidance/TipMenuSkill/CloseButton"), closeRules},
                      {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}},
+                     {button("Canvas/PanelStart/NewGameConfirm/NoButton"), {}},
                      {button("Canvas/PanelPush/ContinueButton"), {}},
                      {button("Canvas/PanelTip/CloseButton"), {}},
                      {button("Canvas/PanelMain/HUD/PauseButton"), {}}};
