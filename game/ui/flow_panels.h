@@ -70,10 +70,20 @@ class PanelPush : public UIPanel {
     void OnOpenEquipClick();
 };
 
-/// Over the board when no merge is left but skills are: the skill bar stays usable.
+/// Over the board when no merge is left but skills are: the skill bar stays usable. Its
+/// message sits over the HUD (wherever the HUD's placement put it on this screen), beside the
+/// pause button, so it hides no tile while the player chooses the tiles for a skill.
 class PanelMask : public UIPanel {
   public:
+    engine::Link<engine::GameObject> card;  // laid out: the message
+    engine::Link<engine::GameObject> hud;   // laid out: the row it covers
+
     void Start() override;
+    void Show() override;
+    void Update() override;
+
+  private:
+    void PlaceCard();
 };
 
 /// The game-over panel; showing it requests the interstitial.

@@ -41,6 +41,10 @@ constexpr float kWidth = 640.f;
 constexpr float kHeight = 1136.f;
 constexpr int kColourCount = 6;  // Brown to White
 constexpr int kLevelCount = 20;  // One to Twenty
+// The stuck board's message over the HUD: from the HUD's left edge (-310) to just short of the
+// pause button (whose left edge is at 214).
+constexpr float kMaskCardWidth = 516.f;
+constexpr float kMaskCardX = -310.f + kMaskCardWidth * 0.5f;
 
 template <class T>
 engine::Link<T> L(T& t) {
@@ -375,6 +379,7 @@ struct Built {
     PanelTask* task = nullptr;
     PanelEquip* equip = nullptr;
     PanelNotice* notice = nullptr;
+    GameObject* hud = nullptr;
 };
 
 /// A skill button of the bar: picture, name and the uses left in a badge.
@@ -407,6 +412,7 @@ void BuildMain(World& world, GameObject& canvas, const Pictures& pics, Built& b)
         // The HUD: between the top banner's area and the board's top edge, where its placement
         // puts it on each screen shape.
         GameObject& hud = Node(root, "HUD", At(0.5f, 1.f, 0.f, -124.f, 620.f, 88.f));
+        b.hud = &hud;
         auto& placement = hud.Add<HudPlacement>();
         if (GameObject* grid = world.FindPath("GameRoot/Board"))
             placement.board = engine::LinkTo(grid->Get<EliminateManager>());
@@ -484,12 +490,17 @@ void BuildMask(World& world, GameObject& canvas, Built& b) {
         // the board it covers.
         GameObject& dim = Node(root, "Dim", Centre(0.f, 3.f, kWidth, 760.f));
         AddImage(dim, engine::Color::FromBytes(6, 12, 8, 128), /*takesTouches=*/true);
+        // The message goes over the HUD, where the panel keeps it: the steps and the score,
+        // not the pause button. The player studies the board to choose a skill's tiles.
         GameObject& card =
-            Card(root, "Card", Centre(0.f, 0.f, 540.f, 190.f), pal::kParchment, pal::kWood);
-        Label(card, "Message", Centre(0.f, 30.f, 500.f, 80.f), "没有可以合成的方块了，请使用技能",
-              28, pal::kInk, TextAlign::Center, true);
-        Label(card, "Hint", Centre(0.f, -44.f, 500.f, 40.f), "点击下方的技能按钮继续", 22,
-              pal::kInkSoft);
+            Card(root, "Card", At(0.5f, 1.f, kMaskCardX, -124.f, kMaskCardWidth, 86.f),
+                 pal::kParchment, pal::kWood);
+        Label(card, "Message", Centre(0.f, 17.f, kMaskCardWidth - 20.f, 36.f),
+              "没有可以合成的方块了，请使用技能", 26, pal::kInk, TextAlign::Center, true);
+        Label(card, "Hint", Centre(0.f, -22.f, kMaskCardWidth - 20.f, 28.f),
+              "点击下方的技能按钮继续", 20, pal::kInkSoft);
+        b.mask->card = engine::LinkTo(&card);
+        b.mask->hud = engine::LinkTo(b.hud);
     });
 }
 
