@@ -722,6 +722,23 @@ void BuildStart(World& world, GameObject& canvas, const Pictures& pics, Built& b
         panel.newGameBox = engine::LinkTo(&BuildQuestion(
             root, "NewGameConfirm", "开始新游戏？\n当前进度将丢失", panel,
             &PanelStart::OnNewGameNoButtonClick, &PanelStart::OnNewGameYesButtonClick));
+        // The keyboard's focus frame (keyboard_play.h), over everything else of the panel; it
+        // fits itself round the control it is on.
+        GameObject& focus = Node(root, "KeyFocus", Centre(0.f, 0.f, 100.f, 100.f));
+        const struct {
+            float thickness;
+            engine::Color colour;
+        } bands[] = {{10.f, engine::Color::FromBytes(40, 24, 10, 220)},
+                     {5.f, engine::Color::FromBytes(255, 236, 140)}};
+        for (const auto& band : bands) {
+            const float t = band.thickness;
+            const Box sides[] = {
+                At(0.5f, 1.f, 0.f, 0.f, 100.f, t), At(0.5f, 0.f, 0.f, 0.f, 100.f, t),
+                At(0.f, 0.5f, 0.f, 0.f, t, 100.f), At(1.f, 0.5f, 0.f, 0.f, t, 100.f)};
+            for (const Box& side : sides)
+                AddImage(Node(focus, "Side", side), band.colour);
+        }
+        focus.SetActive(false);
     });
 }
 
@@ -927,6 +944,17 @@ void LinkKeys(World& world, PanelGuidance* guidance) {
         return engine::LinkTo(o ? o->Get<Button>() : nullptr);
     };
     keys->inGame = engine::LinkTo(world.FindPath("Canvas/PanelMain"));
+    keys->startScreen = engine::LinkTo(world.FindPath("Canvas/PanelStart"));
+    keys->startFocus = engine::LinkTo(world.FindPath("Canvas/PanelStart/KeyFocus"));
+    // The question first: while it is open nothing else is reachable, and no is the safe one.
+    keys->startButtons.clear();
+    for (const char* path :
+         {"Canvas/PanelStart/NewGameConfirm/NoButton", "Canvas/PanelStart/NewGameConfirm/YesButton",
+          "Canvas/PanelStart/ContinueButton", "Canvas/PanelStart/StartButton",
+          "Canvas/PanelStart/TaskButton", "Canvas/PanelStart/EquipButton",
+          "Canvas/PanelStart/RankingButton", "Canvas/PanelStart/MusicButton",
+          "Canvas/PanelStart/SoundButton", "Canvas/PanelStart/UpdateButton"})
+        keys->startButtons.push_back(button(path));
     keys->hammerButton = button("Canvas/PanelMain/PanelButtom/HammerButton");
     keys->colorButton = button("Canvas/PanelMain/PanelButtom/ColorButton");
     keys->moveButton = button("Canvas/PanelMain/PanelButtom/MoveButton");

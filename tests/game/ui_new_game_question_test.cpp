@@ -122,6 +122,48 @@ TEST_F(NewGameQuestion, WithoutAKeptGameStartStartsAtOnce) {
     ExpectANewGame();
 }
 
+TEST_F(NewGameQuestion, TheKeysAskAndAnswer) {
+    RelaunchWithAKeptGame();
+    auto key = [this](const char* k) {
+        session->loop().Key(k);
+        session->StepFrames(1);
+    };
+    // The focus shows on continue; down to start, and Enter asks.
+    key("Down");
+    key("Down");
+    key("Return");
+    ASSERT_TRUE(Shown(kBox));
+    ExpectOnTheStartScreenWithTheKeptGame();
+    // Enter on the question's first control, no, keeps the game.
+    key("Return");
+    EXPECT_FALSE(Shown(kBox));
+    ExpectOnTheStartScreenWithTheKeptGame();
+    // N and Escape answer no too.
+    for (const char* no : {"N", "Escape"}) {
+        SCOPED_TRACE(no);
+        key("Return");  // the focus is back on the start button
+        ASSERT_TRUE(Shown(kBox));
+        key(no);
+        EXPECT_FALSE(Shown(kBox));
+        ExpectOnTheStartScreenWithTheKeptGame();
+    }
+    // Right to yes, and Enter starts the new game.
+    key("Return");
+    ASSERT_TRUE(Shown(kBox));
+    key("Right");
+    key("Space");
+    ExpectANewGame();
+}
+
+TEST_F(NewGameQuestion, YAnswersYes) {
+    RelaunchWithAKeptGame();
+    Tap(kStart);
+    ASSERT_TRUE(Shown(kBox));
+    session->loop().Key("Y");
+    session->StepFrames(1);
+    ExpectANewGame();
+}
+
 TEST_F(NewGameQuestion, ContinueAndStartLookDifferent) {
     RelaunchWithAKeptGame();
     const auto resume = Looks(kContinue), start = Looks(kStart);
