@@ -1,5 +1,7 @@
 #include "game/ui/flow_panels.h"
 
+#include <cmath>
+
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -14,6 +16,7 @@
 namespace {
 
 using Ad::Tool::AdManager;
+using engine::GameObject;
 using engine::ads::AdPosition;
 
 void ClickSound() {
@@ -50,6 +53,24 @@ void PanelStart::OnDisable() {
 }
 
 void PanelStart::OnStartButtonClick() {
+    GameObject* box = newGameBox.get();
+    if (box && GameController::Instance()->HasGameToContinue()) {
+        box->SetActive(true);
+        return;
+    }
+    StartNewGame();
+}
+
+void PanelStart::OnNewGameYesButtonClick() {
+    if (GameObject* box = newGameBox.get()) box->SetActive(false);
+    StartNewGame();
+}
+
+void PanelStart::OnNewGameNoButtonClick() {
+    if (GameObject* box = newGameBox.get()) box->SetActive(false);
+}
+
+void PanelStart::StartNewGame() {
     ClickSound();
     GameController::Instance()->IsGameOver(false);
     GameController::Instance()->OnStartGame();
@@ -158,6 +179,29 @@ void PanelPush::OnOpenEquipClick() {
 
 void PanelMask::Start() {
     Hide();
+}
+
+void PanelMask::Show() {
+    UIPanel::Show();
+    PlaceCard();
+}
+
+// The HUD moves with the screen's shape and size, so the card follows it while shown.
+void PanelMask::Update() {
+    PlaceCard();
+}
+
+void PanelMask::PlaceCard() {
+    GameObject* c = card.get();
+    const GameObject* row = hud.get();
+    if (!c || !row) return;
+    engine::Transform& tr = c->transform();
+    const float scale = std::fabs(tr.LossyScale().y);
+    if (scale <= 0.f) return;
+    const float dy = (row->transform().Position().y - tr.Position().y) / scale;
+    if (std::fabs(dy) < 1e-3f) return;
+    const engine::Vec2 anchored = tr.AnchoredPosition();
+    tr.AnchoredPosition({anchored.x, anchored.y + dy});
 }
 
 // ---- PanelGameOver ----

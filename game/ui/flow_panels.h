@@ -10,17 +10,25 @@
 /// The start screen. Requests the bottom banner before its first frame and hides the banner
 /// when it goes; it is never shown again (restart and play again go straight into a game).
 /// Its continue button shows only when an earlier run left a game in progress; its update
-/// button only while the platform offers a new version (engine::AppUpdate).
+/// button only while the platform offers a new version (engine::AppUpdate). A new game
+/// would throw the kept one away, so while there is one the start button asks first, with a
+/// box like the pause panel's restart question: yes starts the new game, no closes the box.
 class PanelStart : public UIPanel {
   public:
     engine::Link<engine::Button> continueButton;  // laid out
     engine::Link<engine::Button> updateButton;    // laid out
+    engine::Link<engine::GameObject> newGameBox;  // laid out hidden; covers the panel's controls
 
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
+    /// Starts a new game at once, or asks first while a game is kept.
     void OnStartButtonClick();
+    /// The question's yes: a new game, the kept one given up.
+    void OnNewGameYesButtonClick();
+    /// The question's no: the box closes, the kept game stays.
+    void OnNewGameNoButtonClick();
     void OnContinueButtonClick();
     void OnRankingButtonClick();
     void OnTaskButtonClick();
@@ -29,6 +37,7 @@ class PanelStart : public UIPanel {
     void OnUpdateButtonClick();
 
   private:
+    void StartNewGame();
     bool updateShown_ = false;
 };
 
@@ -61,10 +70,20 @@ class PanelPush : public UIPanel {
     void OnOpenEquipClick();
 };
 
-/// Over the board when no merge is left but skills are: the skill bar stays usable.
+/// Over the board when no merge is left but skills are: the skill bar stays usable. Its
+/// message sits over the HUD (wherever the HUD's placement put it on this screen), beside the
+/// pause button, so it hides no tile while the player chooses the tiles for a skill.
 class PanelMask : public UIPanel {
   public:
+    engine::Link<engine::GameObject> card;  // laid out: the message
+    engine::Link<engine::GameObject> hud;   // laid out: the row it covers
+
     void Start() override;
+    void Show() override;
+    void Update() override;
+
+  private:
+    void PlaceCard();
 };
 
 /// The game-over panel; showing it requests the interstitial.

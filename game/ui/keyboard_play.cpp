@@ -1,6 +1,7 @@
 #include "game/ui/keyboard_play.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -71,8 +72,24 @@ void KeyboardPlay::Update() {
         return std::any_of(keys.begin(), keys.end(),
                            [&in](const char* k) { return in.KeyDown(k); });
     };
+    if (in.TouchBegan()) focusRevealed_ = false;
     const engine::GameObject* game = inGame.get();
     const bool playing = game && game->ActiveInHierarchy();
+    const engine::GameObject* start = startScreen.get();
+    const bool starting = !playing && start && start->ActiveInHierarchy();
+
+    if (starting && down({"Left", "Right", "Up", "Down"})) {
+        if (focusRevealed_) MoveFocus(in.KeyDown("Down") || in.KeyDown("Right") ? 1 : -1);
+        focusRevealed_ = true;
+    }
+    if (starting && down({"Return", "Keypad Enter", "Space"})) {
+        // The first press shows where the focus is; the next one presses it.
+        engine::Button* b = focused_.get();
+        if (focusRevealed_ && b && Reachable(b))
+            b->Click();
+        else
+            focusRevealed_ = true;
+    }
 
     if (playing && down({"Left", "Right", "Up", "Down"})) {
         // The first arrow brings the cursor back where it was; the next ones move it.
@@ -93,6 +110,84 @@ void KeyboardPlay::Update() {
     if (in.KeyDown("Y")) PressFirstReachable(confirms);
     if (in.KeyDown("N")) PressFirstReachable(cancels);
     PlaceCursor();
+    PlaceFocus();
+}
+
+std::vector<engine::Button*> KeyboardPlay::ReachableStartButtons() const {
+    std::vector<engine::Button*> found;
+    for (const auto& link : startButtons)
+        if (engine::Button* b = link.get(); Reachable(b)) found.push_back(b);
+    return found;
+}
+
+void KeyboardPlay::MoveFocus(int step) {
+    const std::vector<engine::Button*> reachable = ReachableStartButtons();
+    if (reachable.empty()) return;
+    const auto at = std::find(reachable.begin(), reachable.end(), focused_.get());
+    if (at == reachable.end()) {
+        focused_ = engine::LinkTo(reachable.front());
+        return;
+    }
+    // It stops at the first and the last control, as the cell cursor stops at the edges.
+    const long last = static_cast<long>(reachable.size()) - 1;
+    const long index = std::clamp(static_cast<long>(at - reachable.begin()) + step, 0L, last);
+    focused_ = engine::LinkTo(reachable[static_cast<size_t>(index)]);
+}
+
+const engine::Button* KeyboardPlay::FocusedButton() const {
+    const engine::GameObject* frame = startFocus.get();
+    return frame && frame->ActiveInHierarchy() ? focused_.get() : nullptr;
+}
+
+void KeyboardPlay::PlaceFocus() {
+    engine::GameObject* frame = startFocus.get();
+    if (!frame) return;
+    const engine::GameObject* start = startScreen.get();
+    const engine::GameObject* game = inGame.get();
+    const bool starting =
+        start && start->ActiveInHierarchy() && !(game && game->ActiveInHierarchy());
+    // A control that went away or went under a panel (the question opening over the start
+    // button) hands the focus to the first one a finger could reach, and has it back when it
+    // is reachable again (the question answered no).
+    const std::vector<engine::Button*> reachable =
+        starting ? ReachableStartButtons() : std::vector<engine::Button*>{};
+    auto isReachable = [&reachable](const engine::Button* b) {
+        return b && std::find(reachable.begin(), reachable.end(), b) != reachable.end();
+    };
+    if (!reachable.empty() && !isReachable(focused_.get())) {
+        if (isReachable(displaced_.get())) {
+            focused_ = displaced_;
+            displaced_ = {};
+        } else {
+            if (!displaced_.get()) displaced_ = focused_;
+            focused_ = engine::LinkTo(reachable.front());
+        }
+    }
+    const engine::Button* b = reachable.empty() ? nullptr : focused_.get();
+    if (!b || !focusRevealed_) {
+        frame->SetActive(false);
+        return;
+    }
+    // Round the control's rectangle, a little outside it.
+    engine::Transform& tr = frame->transform();
+    const engine::Transform& target = b->gameObject().transform();
+    const float scale = std::fabs(tr.LossyScale().y);
+    const float targetScale = std::fabs(target.LossyScale().y);
+    if (scale <= 0.f) return;
+    const engine::Vec2 size = target.RectSize() * (targetScale / scale) + engine::Vec2{16.f, 16.f};
+    engine::RectData& rect = tr.Rect();
+    rect.size = size;
+    const engine::Vec3 from = tr.Position(), to = target.Position();
+    rect.anchoredPosition =
+        rect.anchoredPosition + engine::Vec2{(to.x - from.x) / scale, (to.y - from.y) / scale};
+    for (const auto& bar : frame->Children()) {
+        engine::RectData& r = bar->transform().Rect();
+        const bool across = r.anchor.x == 0.5f;
+        const float thickness = across ? r.size.y : r.size.x;
+        r.size = across ? engine::Vec2{size.x + thickness, thickness}
+                        : engine::Vec2{thickness, size.y + thickness};
+    }
+    frame->SetActive(true);
 }
 
 bool KeyboardPlay::Reachable(const engine::Button* button) const {

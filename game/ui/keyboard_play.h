@@ -10,6 +10,10 @@
 // touch poll takes it, skill picks included), unless the interface covers that point. The
 // board polls in its Update, so this behaviour's object is created before the board's: its
 // Update runs first in each frame.
+//
+// On the start screen the arrows move a focus frame over its controls instead (the question
+// over it included), and Enter or Space presses the control under it. As with the cell cursor,
+// the first key only shows the frame, where it was, and a touch hides it.
 #pragma once
 
 #include <functional>
@@ -36,6 +40,10 @@ class KeyboardPlay : public engine::Behaviour {
     std::vector<Control> cancels;               // N: the first reachable
     std::vector<Control> escapes;               // Escape: the first reachable, topmost first
     engine::Link<engine::GameObject> inGame;    // the cursor shows while this is shown
+    // The start screen's controls in the arrows' order; only the reachable ones take the focus.
+    std::vector<engine::Link<engine::Button>> startButtons;
+    engine::Link<engine::GameObject> startScreen;  // the focus shows while this is shown
+    engine::Link<engine::GameObject> startFocus;   // its frame: a canvas node beside them
 
     /// Makes the cursor: a frame over one cell, above the tiles.
     void Awake() override;
@@ -44,6 +52,8 @@ class KeyboardPlay : public engine::Behaviour {
     bool CursorShown() const;
     int CursorX() const { return x_; }
     int CursorY() const { return y_; }
+    /// The start screen's control under the shown focus frame, or null.
+    const engine::Button* FocusedButton() const;
 
   private:
     bool Reachable(const engine::Button* button) const;
@@ -52,9 +62,15 @@ class KeyboardPlay : public engine::Behaviour {
     void Move(int dx, int dy);
     void TapCursorCell();
     void PlaceCursor();
+    std::vector<engine::Button*> ReachableStartButtons() const;
+    void MoveFocus(int step);
+    void PlaceFocus();
 
     engine::Link<engine::GameObject> cursor_;
     bool revealed_ = false;
+    engine::Link<engine::Button> focused_;
+    engine::Link<engine::Button> displaced_;  // the focus a panel over it took, to give back
+    bool focusRevealed_ = false;
     bool placed_ = false;
     int x_ = 0;
     int y_ = 0;

@@ -41,6 +41,10 @@ constexpr float kWidth = 640.f;
 constexpr float kHeight = 1136.f;
 constexpr int kColourCount = 6;  // Brown to White
 constexpr int kLevelCount = 20;  // One to Twenty
+// The stuck board's message over the HUD: from the HUD's left edge (-310) to just short of the
+// pause button (whose left edge is at 214).
+constexpr float kMaskCardWidth = 516.f;
+constexpr float kMaskCardX = -310.f + kMaskCardWidth * 0.5f;
 
 template <class T>
 engine::Link<T> L(T& t) {
@@ -377,6 +381,7 @@ struct Built {
     PanelTask* task = nullptr;
     PanelEquip* equip = nullptr;
     PanelNotice* notice = nullptr;
+    GameObject* hud = nullptr;
 };
 
 /// A skill button of the bar: picture, name and the uses left in a badge.
@@ -409,6 +414,7 @@ void BuildMain(World& world, GameObject& canvas, const Pictures& pics, Built& b)
         // The HUD: between the top banner's area and the board's top edge, where its placement
         // puts it on each screen shape.
         GameObject& hud = Node(root, "HUD", At(0.5f, 1.f, 0.f, -124.f, 620.f, 88.f));
+        b.hud = &hud;
         auto& placement = hud.Add<HudPlacement>();
         if (GameObject* grid = world.FindPath("GameRoot/Board"))
             placement.board = engine::LinkTo(grid->Get<EliminateManager>());
@@ -487,12 +493,17 @@ void BuildMask(World& world, GameObject& canvas, Built& b) {
         // the board it covers.
         GameObject& dim = Node(root, "Dim", Centre(0.f, 3.f, kWidth, 760.f));
         AddImage(dim, engine::Color::FromBytes(6, 12, 8, 128), /*takesTouches=*/true);
+        // The message goes over the HUD, where the panel keeps it: the steps and the score,
+        // not the pause button. The player studies the board to choose a skill's tiles.
         GameObject& card =
-            Card(root, "Card", Centre(0.f, 0.f, 540.f, 190.f), pal::kParchment, pal::kWood);
-        Label(card, "Message", Centre(0.f, 30.f, 500.f, 80.f), "没有可以合成的方块了，请使用技能",
-              28, pal::kInk, TextAlign::Center, true);
-        Label(card, "Hint", Centre(0.f, -44.f, 500.f, 40.f), "点击下方的技能按钮继续", 22,
-              pal::kInkSoft);
+            Card(root, "Card", At(0.5f, 1.f, kMaskCardX, -124.f, kMaskCardWidth, 86.f),
+                 pal::kParchment, pal::kWood);
+        Label(card, "Message", Centre(0.f, 17.f, kMaskCardWidth - 20.f, 36.f),
+              "没有可以合成的方块了，请使用技能", 26, pal::kInk, TextAlign::Center, true);
+        Label(card, "Hint", Centre(0.f, -22.f, kMaskCardWidth - 20.f, 28.f),
+              "点击下方的技能按钮继续", 20, pal::kInkSoft);
+        b.mask->card = engine::LinkTo(&card);
+        b.mask->hud = engine::LinkTo(b.hud);
     });
 }
 
@@ -601,21 +612,23 @@ void SoundSwitches(GameObject& parent, float y, float x, float width, int fontSi
     }
 }
 
-/// The box over the pause panel that asks before a restart; its backdrop keeps the panel's
-/// own controls from taking touches while it is open.
-void BuildRestartQuestion(GameObject& panel, RestartQuestion& question) {
-    GameObject& box = Node(panel, "RestartConfirm", Centre(0.f, 0.f, kWidth, kHeight));
+/// The box over a panel that asks before the game in progress is thrown away; its backdrop
+/// keeps the panel's own controls from taking touches while it is open. Returns it hidden.
+template <class T>
+GameObject& BuildQuestion(GameObject& panel, const char* name, const char* text, T& target,
+                          void (T::*no)(), void (T::*yes)()) {
+    GameObject& box = Node(panel, name, Centre(0.f, 0.f, kWidth, kHeight));
     Backdrop(box);
     GameObject& card =
         Card(box, "Card", Centre(0.f, 0.f, 460.f, 330.f), pal::kParchment, pal::kWood);
-    Label(card, "Question", Centre(0.f, 62.f, 400.f, 110.f), "确定重新开始？\n本局进度将丢失", 30,
-          pal::kInk, TextAlign::Center, true);
+    Label(card, "Question", Centre(0.f, 62.f, 400.f, 110.f), text, 30, pal::kInk, TextAlign::Center,
+          true);
     Bind(MakeButton(box, "NoButton", Centre(-105.f, -85.f, 170.f, 96.f), "取消", Secondary(30)),
-         question, &RestartQuestion::OnNoButtonClick);
+         target, no);
     Bind(MakeButton(box, "YesButton", Centre(105.f, -85.f, 170.f, 96.f), "确定", Danger(30)),
-         question, &RestartQuestion::OnYesButtonClick);
+         target, yes);
     box.SetActive(false);
-    question.box = engine::LinkTo(&box);
+    return box;
 }
 
 void BuildPush(World& world, GameObject& canvas, Built& b) {
@@ -654,7 +667,9 @@ void BuildPush(World& world, GameObject& canvas, Built& b) {
                         Danger(30)),
              panel, &PanelPush::OnExitButtonClick);
         SoundSwitches(root, -350.f, 96.f, 184.f, 28);
-        BuildRestartQuestion(root, question);
+        question.box = engine::LinkTo(
+            &BuildQuestion(root, "RestartConfirm", "确定重新开始？\n本局进度将丢失", question,
+                           &RestartQuestion::OnNoButtonClick, &RestartQuestion::OnYesButtonClick));
     });
 }
 
@@ -677,12 +692,15 @@ void BuildStart(World& world, GameObject& canvas, const Pictures& pics, Built& b
             Picture(stage, "Chick" + std::to_string(i + 1),
                     Centre(-195.f + 130.f * static_cast<float>(i), 0.f, 116.f, 116.f),
                     pics.chicks[i]);
-        // Shown by the panel when an earlier run left a game in progress.
+        // Shown by the panel when an earlier run left a game in progress. Gold, so that it is
+        // never taken for the green start button just below it.
+        const ButtonStyle resumeStyle{pal::kGold, pal::kAmberDark, pal::kInk, 38};
         Button& resume = MakeButton(root, "ContinueButton", Centre(0.f, -20.f, 400.f, 100.f),
-                                    "继续游戏", Primary(38));
+                                    "继续游戏", resumeStyle);
         Bind(resume, panel, &PanelStart::OnContinueButtonClick);
         resume.gameObject().SetActive(false);
         panel.continueButton = L(resume);
+        // A new game throws a kept one away: then it asks first (the box is built last).
         Bind(MakeButton(root, "StartButton", Centre(0.f, -135.f, 400.f, 110.f), "开始游戏",
                         Primary(40)),
              panel, &PanelStart::OnStartButtonClick);
@@ -704,6 +722,26 @@ void BuildStart(World& world, GameObject& canvas, const Pictures& pics, Built& b
         Bind(update, panel, &PanelStart::OnUpdateButtonClick);
         update.gameObject().SetActive(false);
         panel.updateButton = L(update);
+        panel.newGameBox = engine::LinkTo(&BuildQuestion(
+            root, "NewGameConfirm", "开始新游戏？\n当前进度将丢失", panel,
+            &PanelStart::OnNewGameNoButtonClick, &PanelStart::OnNewGameYesButtonClick));
+        // The keyboard's focus frame (keyboard_play.h), over everything else of the panel; it
+        // fits itself round the control it is on.
+        GameObject& focus = Node(root, "KeyFocus", Centre(0.f, 0.f, 100.f, 100.f));
+        const struct {
+            float thickness;
+            engine::Color colour;
+        } bands[] = {{10.f, engine::Color::FromBytes(40, 24, 10, 220)},
+                     {5.f, engine::Color::FromBytes(255, 236, 140)}};
+        for (const auto& band : bands) {
+            const float t = band.thickness;
+            const Box sides[] = {
+                At(0.5f, 1.f, 0.f, 0.f, 100.f, t), At(0.5f, 0.f, 0.f, 0.f, 100.f, t),
+                At(0.f, 0.5f, 0.f, 0.f, t, 100.f), At(1.f, 0.5f, 0.f, 0.f, t, 100.f)};
+            for (const Box& side : sides)
+                AddImage(Node(focus, "Side", side), band.colour);
+        }
+        focus.SetActive(false);
     });
 }
 
@@ -910,13 +948,26 @@ void LinkKeys(World& world, PanelGuidance* guidance) {
         return engine::LinkTo(o ? o->Get<Button>() : nullptr);
     };
     keys->inGame = engine::LinkTo(world.FindPath("Canvas/PanelMain"));
+    keys->startScreen = engine::LinkTo(world.FindPath("Canvas/PanelStart"));
+    keys->startFocus = engine::LinkTo(world.FindPath("Canvas/PanelStart/KeyFocus"));
+    // The question first: while it is open nothing else is reachable, and no is the safe one.
+    keys->startButtons.clear();
+    for (const char* path :
+         {"Canvas/PanelStart/NewGameConfirm/NoButton", "Canvas/PanelStart/NewGameConfirm/YesButton",
+          "Canvas/PanelStart/ContinueButton", "Canvas/PanelStart/StartButton",
+          "Canvas/PanelStart/TaskButton", "Canvas/PanelStart/EquipButton",
+          "Canvas/PanelStart/RankingButton", "Canvas/PanelStart/MusicButton",
+          "Canvas/PanelStart/SoundButton", "Canvas/PanelStart/UpdateButton"})
+        keys->startButtons.push_back(button(path));
     keys->hammerButton = button("Canvas/PanelMain/PanelButtom/HammerButton");
     keys->colorButton = button("Canvas/PanelMain/PanelButtom/ColorButton");
     keys->moveButton = button("Canvas/PanelMain/PanelButtom/MoveButton");
     keys->confirms = {{button("Canvas/PanelTip/ButtonTipMenu/YesButton"), {}},
-                      {button("Canvas/PanelPush/RestartConfirm/YesButton"), {}}};
+                      {button("Canvas/PanelPush/RestartConfirm/YesButton"), {}},
+                      {button("Canvas/PanelStart/NewGameConfirm/YesButton"), {}}};
     keys->cancels = {{button("Canvas/PanelTip/CloseButton"), {}},
-                     {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}}};
+                     {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}},
+                     {button("Canvas/PanelStart/NewGameConfirm/NoButton"), {}}};
     // Escape closes the rules from either page, as the last page's control does.
     auto closeRules = [link = engine::LinkTo(guidance)] {
         if (PanelGuidance* g = link.get())
@@ -930,6 +981,7 @@ void LinkKeys(World& world, PanelGuidance* guidance) {
                      {button("Canvas/PanelGuidance/TipMenuEquip/CloseButton"), closeRules},
                      {button("Canvas/PanelGuidance/TipMenuSkill/CloseButton"), closeRules},
                      {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}},
+                     {button("Canvas/PanelStart/NewGameConfirm/NoButton"), {}},
                      {button("Canvas/PanelPush/ContinueButton"), {}},
                      {button("Canvas/PanelTip/CloseButton"), {}},
                      // The skill's confirmation offers no way back; Escape must not slip past

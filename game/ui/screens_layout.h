@@ -46,7 +46,11 @@
 //   Canvas/PanelStart                                  start screen
 //   Canvas/PanelStart/ContinueButton                   continue the game an earlier run
 //                                                      left (shown only then)
-//   Canvas/PanelStart/StartButton                      start a game
+//   Canvas/PanelStart/StartButton                      start a game (asks first while
+//                                                      a game is kept)
+//   Canvas/PanelStart/NewGameConfirm                   the question over the start screen
+//   Canvas/PanelStart/NewGameConfirm/YesButton         yes: a new game, the kept one gone
+//   Canvas/PanelStart/NewGameConfirm/NoButton          no: back to the start screen
 //   Canvas/PanelStart/TaskButton                       tasks
 //   Canvas/PanelStart/EquipButton                      collection
 //   Canvas/PanelStart/RankingButton                    ranking

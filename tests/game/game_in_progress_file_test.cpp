@@ -43,6 +43,7 @@ constexpr const char* kStart = "Canvas/PanelStart/StartButton";
 constexpr const char* kPause = "Canvas/PanelMain/HUD/PauseButton";
 constexpr const char* kRestart = "Canvas/PanelPush/RestartButton";
 constexpr const char* kRestartYes = "Canvas/PanelPush/RestartConfirm/YesButton";
+constexpr const char* kNewGameYes = "Canvas/PanelStart/NewGameConfirm/YesButton";
 
 SessionOptions On(const std::string& dir, uint64_t seed = 1) {
     SessionOptions o;
@@ -775,7 +776,8 @@ TEST_P(KeptGameEnds, AndTheFileGoesWithIt) {
 }
 
 bool StartANewGame(GameSession& s) {
-    return Press(s, kStart);
+    // With a game kept, the start screen asks first.
+    return Press(s, kStart) && Press(s, kNewGameYes);
 }
 
 bool RestartFromThePause(GameSession& s) {

@@ -57,10 +57,13 @@ class Keyboard : public UiTest {
 };
 
 TEST_F(Keyboard, TheCursorShowsWithTheFirstArrowMovesAndStaysOnTheBoard) {
-    // No cursor on the start screen, whatever the keys.
+    // No cell cursor on the start screen: the keys move the focus over its controls there.
     Key("Left");
-    Key("Return");
+    Key("Down");
     EXPECT_FALSE(keys().CursorShown());
+    ASSERT_TRUE(keys().FocusedButton());
+    Tap("Canvas/PanelStart/Title");  // a finger hides the focus
+    EXPECT_FALSE(keys().FocusedButton());
     StartAndCloseGuidance();
     EXPECT_FALSE(keys().CursorShown()) << "hidden until a key asks for it";
     Key("Down");
@@ -89,6 +92,61 @@ TEST_F(Keyboard, TheCursorShowsWithTheFirstArrowMovesAndStaysOnTheBoard) {
         EXPECT_EQ(keys().CursorY(), m.y);
         ExpectCursorOver(m.x, m.y);
     }
+}
+
+TEST_F(Keyboard, TheStartScreensFocusMovesOverItsControlsAndEnterOrSpacePresses) {
+    auto focused = [this]() -> std::string {
+        const engine::Button* b = keys().FocusedButton();
+        return b ? b->gameObject().Name() : "<none>";
+    };
+    for (const char* press : {"Return", "Space", "Keypad Enter"}) {
+        SCOPED_TRACE(press);
+        Launch({});
+        EXPECT_EQ(focused(), "<none>") << "hidden until a key asks for it";
+        // The first key shows it on the first control (no game is kept: the start button).
+        Key(press);
+        EXPECT_EQ(focused(), "StartButton");
+        EXPECT_TRUE(Shown("Canvas/PanelStart")) << "the key that shows the focus presses nothing";
+        // The frame lies round the control.
+        const engine::Vec3 at = Obj("Canvas/PanelStart/KeyFocus")->transform().Position();
+        const engine::Vec3 on = Obj("Canvas/PanelStart/StartButton")->transform().Position();
+        EXPECT_NEAR(at.x, on.x, 0.5f);
+        EXPECT_NEAR(at.y, on.y, 0.5f);
+        const struct {
+            const char* key;
+            int presses;
+            const char* on;
+        } moves[] = {{"Down", 1, "TaskButton"},    {"Right", 1, "EquipButton"},
+                     {"Down", 1, "RankingButton"}, {"Up", 2, "TaskButton"},
+                     {"Up", 5, "StartButton"},     {"Down", 9, "SoundButton"},
+                     {"Left", 4, "TaskButton"},    {"Up", 1, "StartButton"}};
+        for (const auto& m : moves) {
+            SCOPED_TRACE(std::string(m.key) + " x" + std::to_string(m.presses));
+            Keys(m.key, m.presses);
+            EXPECT_EQ(focused(), m.on);
+        }
+        Key(press);
+        EXPECT_FALSE(Shown("Canvas/PanelStart"));
+        EXPECT_TRUE(Shown("Canvas/PanelMain"));
+        EXPECT_EQ(focused(), "<none>") << "the focus goes with the start screen";
+        ASSERT_TRUE(session->Settle());
+        EXPECT_FALSE(keys().CursorShown()) << "the board's cursor waits for its own first arrow";
+    }
+}
+
+TEST_F(Keyboard, OnTheStartScreenEnterOpensTheTasksAndEscapeClosesThem) {
+    Key("Down");
+    Key("Down");
+    ASSERT_EQ(keys().FocusedButton()->gameObject().Name(), "TaskButton");
+    Key("Return");
+    ASSERT_TRUE(Shown("Canvas/PanelTask"));
+    EXPECT_FALSE(keys().FocusedButton()) << "nothing of the start screen is reachable under it";
+    Key("Return");  // reaches nothing under the panel
+    EXPECT_TRUE(Shown("Canvas/PanelTask"));
+    EXPECT_TRUE(Shown("Canvas/PanelStart"));
+    Key("Escape");
+    EXPECT_FALSE(Shown("Canvas/PanelTask"));
+    EXPECT_EQ(keys().FocusedButton()->gameObject().Name(), "TaskButton") << "back where it was";
 }
 
 TEST_F(Keyboard, EnterAndSpaceTapTheCellUnderTheCursorAsAFingerWould) {

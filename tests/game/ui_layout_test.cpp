@@ -154,6 +154,40 @@ TEST_P(LayoutOnScreen, InGameControlsStayOnScreenAndClearOfTheBoard) {
         EXPECT_TRUE(ScreenRectOf(*Obj(path)).Inside(w, h)) << path;
 }
 
+TEST_P(LayoutOnScreen, TheStuckBoardsMessageHidesNoTileNorThePauseButtonOrTheSkills) {
+    const float w = static_cast<float>(GetParam().width);
+    const float h = static_cast<float>(GetParam().height);
+    StartAndCloseGuidance();
+    Lay(testui::StuckBoard());
+    controller().OnEndGame();  // no merge left, skills left: the mask
+    session->StepFrames(1);
+    ASSERT_TRUE(Shown("Canvas/PanelMask"));
+    ASSERT_FALSE(controller().IsGameOver());
+    const auto tiles = Tiles();
+    const Rect card = ScreenRectOf(*Obj("Canvas/PanelMask/Card"));
+    EXPECT_TRUE(card.Inside(w, h)) << card;
+    for (const Rect& t : tiles)
+        EXPECT_FALSE(card.Overlaps(t)) << card << " covers the tile at " << t;
+    for (const char* path :
+         {"Canvas/PanelMain/HUD/PauseButton", "Canvas/PanelMain/PanelButtom/HammerButton",
+          "Canvas/PanelMain/PanelButtom/ColorButton", "Canvas/PanelMain/PanelButtom/MoveButton"})
+        EXPECT_FALSE(card.Overlaps(ScreenRectOf(*Obj(path)))) << path;
+    // Its lines lie on it.
+    for (const char* path : {"Canvas/PanelMask/Card/Message", "Canvas/PanelMask/Card/Hint"}) {
+        const Rect r = ScreenRectOf(*Obj(path));
+        EXPECT_TRUE(r.l >= card.l && r.r <= card.r && r.b >= card.b && r.t <= card.t)
+            << path << " " << r << " leaves the card " << card;
+    }
+    // Still clear of the tiles after a skill's swap, when it comes back.
+    screens().HidePanelMask();
+    session->StepFrames(1);
+    screens().ShowPanelMask();
+    session->StepFrames(1);
+    const Rect again = ScreenRectOf(*Obj("Canvas/PanelMask/Card"));
+    for (const Rect& t : tiles)
+        EXPECT_FALSE(again.Overlaps(t)) << again << " covers the tile at " << t;
+}
+
 TEST_P(LayoutOnScreen, TheRestartQuestionFitsItsCardAndCoversThePausePanel) {
     const float w = static_cast<float>(GetParam().width);
     const float h = static_cast<float>(GetParam().height);

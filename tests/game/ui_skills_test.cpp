@@ -248,7 +248,11 @@ TEST_F(Guidance, ShowsOnceOnTheFirstGameOfTheDeviceAndClosesPageByPage) {
     EXPECT_FALSE(Shown("Canvas/PanelGuidance"));
     EXPECT_TRUE(AllBoxesOn());
     Launch(Options());
-    StartFromStartScreen();
+    // The restarted game is kept, so a new one is asked for first.
+    Tap("Canvas/PanelStart/StartButton");
+    ASSERT_TRUE(Shown("Canvas/PanelStart/NewGameConfirm"));
+    Tap("Canvas/PanelStart/NewGameConfirm/YesButton");
+    ASSERT_TRUE(session->Settle());
     EXPECT_FALSE(Shown("Canvas/PanelGuidance"));
     EXPECT_TRUE(AllBoxesOn());
 }

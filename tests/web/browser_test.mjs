@@ -50,6 +50,7 @@ const SHOT_SIZE = {
 
 const SEED_QUERY = '?seed=7';
 const START_BUTTON = 'Canvas/PanelStart/StartButton';
+const NEW_GAME_YES = 'Canvas/PanelStart/NewGameConfirm/YesButton';
 const GUIDANCE_CLOSE = [
     'Canvas/PanelGuidance/TipMenuEquip/CloseButton',
     'Canvas/PanelGuidance/TipMenuSkill/CloseButton',
@@ -257,6 +258,18 @@ class Game {
     // guidanceExpected the panel may also stay away: then the board settles and nothing came.
     async startAndDismissGuidance({ guidanceExpected }) {
         await this.tapControl(START_BUTTON, 'the start button');
+        // With a game kept (after a reload), the start screen asks first: the new game is meant.
+        const yes = await pollUntil(
+            async (left) => {
+                const p = await this.page.evaluate((c) => window.fieldForge.controlPoint(c), NEW_GAME_YES);
+                if (p) return p;
+                const s = await this.read(Math.max(left, 100));
+                return s.panels.PanelStart ? null : 'started';
+            },
+            STATE_TIMEOUT_MS,
+            `${this.label}: the new game to start or to be asked about`,
+        );
+        if (yes !== 'started') await this.tapControl(NEW_GAME_YES, 'the new game question\'s yes');
         let s = await this.waitState(
             (s) => guidanceShown(s) || (!guidanceExpected && !s.panels.PanelStart),
             STATE_TIMEOUT_MS,

@@ -19,6 +19,7 @@ const STALE_WRITE_WAIT_MS = 2000; // what a stale tab would write has landed by 
 const FOLDER = '/data';
 const META_KEY = `${FOLDER}/.ffw-generation`;
 const START_BUTTON = 'Canvas/PanelStart/StartButton';
+const NEW_GAME_YES = 'Canvas/PanelStart/NewGameConfirm/YesButton';
 const GUIDANCE_CLOSE = [
     'Canvas/PanelGuidance/TipMenuEquip/CloseButton',
     'Canvas/PanelGuidance/TipMenuSkill/CloseButton',
@@ -133,9 +134,22 @@ class Tab {
         await this.click(p);
     }
 
+    // With a game kept, the start screen asks before a new game replaces it: these cases mean
+    // the new game.
+    async answerNewGame() {
+        const yes = await pollUntil(async () => {
+            const p = await this.page.evaluate((c) => window.fieldForge.controlPoint(c), NEW_GAME_YES);
+            if (p) return p;
+            const s = await this.read();
+            return s.panels.PanelStart ? null : 'started';
+        }, STATE_TIMEOUT_MS, `${this.label}: the new game to start or to be asked about`);
+        if (yes !== 'started') await this.click(yes);
+    }
+
     // Start, and the rules closed when they come.
     async start() {
         await this.tapControl(START_BUTTON, 'the start button');
+        await this.answerNewGame();
         const guided = (s) => !!(s.panels.TipMenuEquip || s.panels.TipMenuSkill);
         let s = await this.waitState((s) => guided(s) || !s.panels.PanelStart, 'the game to start');
         if (!guided(s)) s = await this.settled();
