@@ -82,6 +82,12 @@ TEST_P(ExitAgain, TheNewStartOpensOnTheStartScreenWithTheProgressAndPlays) {
     }
 
     StartFromStartScreen();
+    if (!c.gameOver) {
+        // The pause's exit kept the game: a new one asks before it replaces it.
+        ASSERT_TRUE(Shown("Canvas/PanelStart/NewGameConfirm"));
+        Tap("Canvas/PanelStart/NewGameConfirm/YesButton");
+        ASSERT_TRUE(session->Settle());
+    }
     EXPECT_EQ(ShownPanelsText(), "Canvas/PanelMain") << "the guidance came again, or no game";
     Lay(testui::BoardWithOneGroup());
     const int32_t steps = player().StepNumber();
