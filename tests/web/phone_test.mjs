@@ -19,12 +19,14 @@ import {
     readState,
     servePage,
     short,
+    sleep,
     tapCell,
     tapControl,
 } from './page.mjs';
 
 const SEED_QUERY = '?seed=7';
 const START_BUTTON = 'Canvas/PanelStart/StartButton';
+const NEW_GAME_YES = 'Canvas/PanelStart/NewGameConfirm/YesButton';
 const PAUSE_BUTTON = 'Canvas/PanelMain/HUD/PauseButton';
 const PAUSE_EXIT = 'Canvas/PanelPush/ExitButton';
 const GUIDANCE_CLOSE = [
@@ -111,6 +113,17 @@ class Game {
     // Taps start; closes the guidance when it comes. True when it came.
     async start() {
         await tapControl(this.page, START_BUTTON, 'the start button');
+        // With a game kept (the pause's exit keeps it), the start screen asks first.
+        const asked = await pollUntil(
+            async () => {
+                const p = await this.page.evaluate((c) => window.fieldForge.controlPoint(c), NEW_GAME_YES);
+                if (p) return 'asked';
+                return (await this.read()).state.panels.PanelStart ? null : 'started';
+            },
+            STATE_TIMEOUT_MS,
+            'the new game to start or to be asked about',
+        );
+        if (asked === 'asked') await tapControl(this.page, NEW_GAME_YES, "the new game question's yes");
         let s = await this.waitState((s) => guided(s) || (!s.panels.PanelStart && !s.isFill), 'the game to start');
         if (!guided(s)) {
             // The guidance comes at the end of the first cascade: give it a moment.
@@ -278,6 +291,49 @@ try {
         if (await game.start()) throw new Error('the guidance came again after the exit: the preferences were lost');
         const after = await game.merge();
         return `played ${played.steps} step(s), exited to the start screen (score shown ${s.score}), started and played ${after.steps} step(s) again`;
+    });
+
+    await check('a kept game is continued, played and paused with the keys alone', async () => {
+        await loadGame(page, server.url + SEED_QUERY);
+        const key = async (name) => {
+            await page.keyboard.press(name);
+            await sleep(120);
+        };
+        // The first key shows the start screen's focus, on its first control: 继续游戏.
+        await game.waitState((s) => s.panels.PanelStart, 'the start screen');
+        const kept = await page.evaluate(() => window.fieldForge.controlPoint('Canvas/PanelStart/ContinueButton'));
+        if (!kept) throw new Error('no kept game is offered after the reload');
+        await key('Enter');
+        await key('Enter');
+        const before = await game.waitState((s) => s.panels.PanelMain && !s.panels.PanelStart && !s.isFill, 'the kept game to continue');
+        const target = Game.pair(before.board);
+        if (!target) throw new Error('the kept board has no pair');
+        // The board's cursor: shown by the first arrow, then moved onto the pair.
+        await key('ArrowUp');
+        let towards = 'ArrowUp'; // the arrow that brings the row nearer, learnt on the way
+        for (let i = 0, last = null; i < 40; i++) {
+            const c = (await game.read()).state.cursor;
+            if (!c || !c.shown) throw new Error('the arrows show no cursor');
+            const [cx, cy] = c.cell;
+            if (cx === target.x && cy === target.y) break;
+            if (cx !== target.x) {
+                await key(cx < target.x ? 'ArrowRight' : 'ArrowLeft');
+                continue;
+            }
+            if (last !== null && Math.abs(cy - target.y) > Math.abs(last - target.y))
+                towards = towards === 'ArrowUp' ? 'ArrowDown' : 'ArrowUp';
+            last = cy;
+            await key(towards);
+        }
+        const at = (await game.read()).state.cursor.cell;
+        if (at[0] !== target.x || at[1] !== target.y) throw new Error(`the cursor stayed at ${at}, not ${target.x},${target.y}`);
+        await key('Enter');
+        const played = await game.waitState((s) => s.steps > before.steps && !s.isFill, 'Enter to merge the pair under the cursor');
+        await key('Escape');
+        await game.waitState((s) => s.panels.PanelPush, 'Escape to pause');
+        await key('Escape');
+        await game.waitState((s) => !s.panels.PanelPush, 'Escape to continue');
+        return `continued at step ${before.steps}, merged to step ${played.steps}, paused and went on`;
     });
 } catch (e) {
     failures.push(`FAIL setup: ${short(e && e.message ? e.message : String(e), 400)}`);
