@@ -165,6 +165,16 @@ export function parseBoard(rows) {
     );
 }
 
+/// A tile with a neighbour of its colour in the state line's board (row 0 is the bottom): its
+/// cell {x, y}, or null when no move is left.
+export function findPair(rows) {
+    const grid = parseBoard(rows).map((row) => row.map((c) => (c ? c.letter : null)));
+    for (let y = 0; y < grid.length; y++)
+        for (let x = 0; x < grid[y].length; x++)
+            if (grid[y][x] && (grid[y][x + 1] === grid[y][x] || grid[y + 1]?.[x] === grid[y][x])) return { x, y };
+    return null;
+}
+
 // A point the page gave, checked to lie on the phone's screen; null when it gave none.
 async function screenPoint(page, expression, what) {
     const p = await evaluate(page, expression);

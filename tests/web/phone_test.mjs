@@ -12,6 +12,7 @@ import {
     PHONE,
     STATE_TIMEOUT_MS,
     evaluate,
+    findPair,
     loadGame,
     openPhonePage,
     pollUntil,
@@ -100,16 +101,6 @@ class Game {
         );
     }
 
-    // A tile with a neighbour of its colour: its cell (row 0 is the bottom), or null.
-    static pair(board) {
-        const grid = board.map((row) => row.trim().split(/\s+/).map((t) => (t === '.' ? null : t[0])));
-        for (let y = 0; y < grid.length; y++)
-            for (let x = 0; x < grid[y].length; x++)
-                if (grid[y][x] && (grid[y][x + 1] === grid[y][x] || grid[y + 1]?.[x] === grid[y][x]))
-                    return { x, y };
-        return null;
-    }
-
     // Taps start; closes the guidance when it comes. True when it came.
     async start() {
         await tapControl(this.page, START_BUTTON, 'the start button');
@@ -140,7 +131,7 @@ class Game {
 
     async merge() {
         const before = await this.waitState((s) => !s.isFill && !guided(s), 'the board to settle');
-        const cell = Game.pair(before.board);
+        const cell = findPair(before.board);
         if (!cell) throw new Error('no tile has a neighbour of its colour');
         await tapCell(this.page, cell.x, cell.y);
         await this.waitState((s) => s.steps > before.steps, `the step count to rise above ${before.steps}`);
@@ -306,7 +297,7 @@ try {
         await key('Enter');
         await key('Enter');
         const before = await game.waitState((s) => s.panels.PanelMain && !s.panels.PanelStart && !s.isFill, 'the kept game to continue');
-        const target = Game.pair(before.board);
+        const target = findPair(before.board);
         if (!target) throw new Error('the kept board has no pair');
         // The board's cursor: shown by the first arrow, then moved onto the pair.
         await key('ArrowUp');

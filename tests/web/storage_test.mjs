@@ -10,6 +10,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { launchBrowser } from './browsers.mjs';
+import { findPair } from './page.mjs';
 import { startServer } from '../../tools/web/serve.mjs';
 
 const LOAD_TIMEOUT_MS = 30000;
@@ -159,19 +160,9 @@ class Tab {
         await this.waitState((s) => !guided(s) && !s.isFill, 'the rules to close');
     }
 
-    // A tile with a neighbour of its colour: its cell, or null.
-    static pair(board) {
-        const grid = board.map((row) => row.trim().split(/\s+/).map((t) => (t === '.' ? null : t[0])));
-        for (let y = 0; y < grid.length; y++)
-            for (let x = 0; x < grid[y].length; x++)
-                if (grid[y][x] && (grid[y][x + 1] === grid[y][x] || grid[y + 1]?.[x] === grid[y][x]))
-                    return { x, y };
-        return null;
-    }
-
     async tapPair() {
         const before = await this.settled();
-        const cell = Tab.pair(before.board);
+        const cell = findPair(before.board);
         if (!cell) throw new Error(`${this.label}: no tile has a neighbour of its colour`);
         await this.click(await this.page.evaluate((c) => window.fieldForge.cellPoint(c.x, c.y), cell));
         return before;
