@@ -22,7 +22,6 @@
 #include "data_fixture.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/ui.h"
 #include "game/app/autoplay_policy.h"
 #include "game/app/game_scene.h"
 #include "game/board/game_controller.h"
@@ -31,6 +30,7 @@
 #include "game/core/vocabulary.h"
 #include "game/player/player_info.h"
 #include "game/ui/ui_mangger.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -45,36 +45,11 @@ constexpr const char* kRestart = "Canvas/PanelPush/RestartButton";
 constexpr const char* kRestartYes = "Canvas/PanelPush/RestartConfirm/YesButton";
 constexpr const char* kNewGameYes = "Canvas/PanelStart/NewGameConfirm/YesButton";
 
-SessionOptions On(const std::string& dir, uint64_t seed = 1) {
-    SessionOptions o;
-    o.seed = seed;
-    o.dataDir = dir;
-    o.mute = true;
-    return o;
-}
-
-bool Shown(GameSession& s, const char* path) {
-    const engine::GameObject* o = s.world().FindPath(path);
-    return o && !o->IsDestroyed() && o->ActiveInHierarchy();
-}
-
-// A press as a finger's: false, and nothing done, when the button is not on screen.
-bool Press(GameSession& s, const char* path) {
-    engine::GameObject* o = s.world().FindPath(path);
-    auto* b = o ? o->Get<engine::Button>() : nullptr;
-    if (!b || !Shown(s, path)) return false;
-    b->Click();
-    return true;
-}
-
-// A device's first game shows the rules over the board, which take the touches there.
-void CloseGuidance(GameSession& s) {
-    if (Shown(s, "Canvas/PanelGuidance")) UIMangger::Instance()->HidePanelGuidance();
-}
-
-GameInProgress& Keeper() {
-    return GameController::Instance()->GameKeeper();
-}
+using testsession::CloseGuidance;
+using testsession::Keeper;
+using testsession::On;
+using testsession::Press;
+using testsession::Shown;
 
 std::optional<std::string> Bytes(const std::string& path) {
     if (!fs::exists(path)) return std::nullopt;

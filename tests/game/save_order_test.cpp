@@ -25,7 +25,6 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/ui.h"
 #include "game/app/autoplay_policy.h"
 #include "game/app/game_scene.h"
 #include "game/board/game_controller.h"
@@ -36,6 +35,7 @@
 #include "game/player/save_queue.h"
 #include "game/player/score_ranking.h"
 #include "game/ui/ui_mangger.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -46,34 +46,11 @@ constexpr const char* kContinue = "Canvas/PanelStart/ContinueButton";
 constexpr const char* kStart = "Canvas/PanelStart/StartButton";
 constexpr const char* kBestScoreKey = "HeightScore_3";
 
-SessionOptions On(const std::string& dir, uint64_t seed = 1) {
-    SessionOptions o;
-    o.seed = seed;
-    o.dataDir = dir;
-    o.mute = true;
-    return o;
-}
-
-bool Shown(GameSession& s, const char* path) {
-    const engine::GameObject* o = s.world().FindPath(path);
-    return o && !o->IsDestroyed() && o->ActiveInHierarchy();
-}
-
-bool Press(GameSession& s, const char* path) {
-    engine::GameObject* o = s.world().FindPath(path);
-    auto* b = o ? o->Get<engine::Button>() : nullptr;
-    if (!b || !Shown(s, path)) return false;
-    b->Click();
-    return true;
-}
-
-void CloseGuidance(GameSession& s) {
-    if (Shown(s, "Canvas/PanelGuidance")) UIMangger::Instance()->HidePanelGuidance();
-}
-
-GameInProgress& Keeper() {
-    return GameController::Instance()->GameKeeper();
-}
+using testsession::CloseGuidance;
+using testsession::Keeper;
+using testsession::On;
+using testsession::Press;
+using testsession::Shown;
 
 std::optional<std::string> Bytes(const std::string& path) {
     const engine::FileRead r = engine::ReadFile(path);
