@@ -17,7 +17,8 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { browsersFromArgs, launchBrowser } from './browsers.mjs';
+import { browsersFromArgs, closeBrowser, launchBrowser } from './browsers.mjs';
+import { pollUntil, sleep } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
@@ -188,8 +189,6 @@ async function startHost(mode) {
 
 // ---- the page ----
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 const EVALUATE_TIMEOUT_MS = 5000;
 
 /// A question to the page, given up on after a while: a page whose script is stuck, or that is
@@ -200,23 +199,6 @@ function ask(page, fn, ...args) {
         timer = setTimeout(() => reject(new Error('the page did not answer')), EVALUATE_TIMEOUT_MS);
     });
     return Promise.race([page.evaluate(fn, ...args), late]).finally(() => clearTimeout(timer));
-}
-
-/// Closes a browser, ending its process when it does not close.
-async function closeBrowser(browser) {
-    const closed = browser.close().catch(() => {});
-    const timedOut = await Promise.race([closed.then(() => false), sleep(10000).then(() => true)]);
-    if (timedOut) browser.process()?.kill('SIGKILL');
-}
-
-async function pollUntil(read, timeoutMs, what) {
-    const until = Date.now() + timeoutMs;
-    for (;;) {
-        const v = await read().catch(() => undefined);
-        if (v) return v;
-        if (Date.now() > until) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
-        await sleep(200);
-    }
 }
 
 // What a page shows now: its build (by title and by script), whether it drew, its failure text.
