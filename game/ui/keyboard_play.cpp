@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/world.h"
 #include "game/board/eliminate_manager.h"
+#include "game/ui/panel_guidance.h"
 
 namespace {
 
@@ -260,4 +261,55 @@ void KeyboardPlay::PlaceCursor() {
     y_ = std::clamp(y_, 0, rows - 1);
     cursor->transform().Position(board->CorrectPosition(x_, y_));
     cursor->SetActive(revealed_);
+}
+
+void LinkKeys(engine::World& world, PanelGuidance* guidance) {
+    engine::GameObject* holder = world.FindPath("KeyboardPlay");
+    KeyboardPlay* keys = holder ? holder->Get<KeyboardPlay>() : nullptr;
+    if (!keys) return;
+    auto button = [&world](const char* path) {
+        engine::GameObject* o = world.FindPath(path);
+        return engine::LinkTo(o ? o->Get<engine::Button>() : nullptr);
+    };
+    keys->inGame = engine::LinkTo(world.FindPath("Canvas/PanelMain"));
+    keys->startScreen = engine::LinkTo(world.FindPath("Canvas/PanelStart"));
+    keys->startFocus = engine::LinkTo(world.FindPath("Canvas/PanelStart/KeyFocus"));
+    // The question first: while it is open nothing else is reachable, and no is the safe one.
+    keys->startButtons.clear();
+    for (const char* path :
+         {"Canvas/PanelStart/NewGameConfirm/NoButton", "Canvas/PanelStart/NewGameConfirm/YesButton",
+          "Canvas/PanelStart/ContinueButton", "Canvas/PanelStart/StartButton",
+          "Canvas/PanelStart/TaskButton", "Canvas/PanelStart/EquipButton",
+          "Canvas/PanelStart/RankingButton", "Canvas/PanelStart/MusicButton",
+          "Canvas/PanelStart/SoundButton", "Canvas/PanelStart/UpdateButton"})
+        keys->startButtons.push_back(button(path));
+    keys->hammerButton = button("Canvas/PanelMain/PanelButtom/HammerButton");
+    keys->colorButton = button("Canvas/PanelMain/PanelButtom/ColorButton");
+    keys->moveButton = button("Canvas/PanelMain/PanelButtom/MoveButton");
+    keys->confirms = {{button("Canvas/PanelTip/ButtonTipMenu/YesButton"), {}},
+                      {button("Canvas/PanelPush/RestartConfirm/YesButton"), {}},
+                      {button("Canvas/PanelStart/NewGameConfirm/YesButton"), {}}};
+    keys->cancels = {{button("Canvas/PanelTip/CloseButton"), {}},
+                     {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}},
+                     {button("Canvas/PanelStart/NewGameConfirm/NoButton"), {}}};
+    // Escape closes the rules from either page, as the last page's control does.
+    auto closeRules = [link = engine::LinkTo(guidance)] {
+        if (PanelGuidance* g = link.get())
+            if (TipMenuSkill* last = g->tipMenuSkill.get()) last->OnCloseButtonClick();
+    };
+    // Only one of a panel and what lies under it is reachable; the skill tip's cancel comes
+    // before the pause button, which is reachable beside it.
+    keys->escapes = {{button("Canvas/PanelRanking/CloseButton"), {}},
+                     {button("Canvas/PanelEquip/CloseButton"), {}},
+                     {button("Canvas/PanelTask/CloseButton"), {}},
+                     {button("Canvas/PanelGuidance/TipMenuEquip/CloseButton"), closeRules},
+                     {button("Canvas/PanelGuidance/TipMenuSkill/CloseButton"), closeRules},
+                     {button("Canvas/PanelPush/RestartConfirm/NoButton"), {}},
+                     {button("Canvas/PanelStart/NewGameConfirm/NoButton"), {}},
+                     {button("Canvas/PanelPush/ContinueButton"), {}},
+                     {button("Canvas/PanelTip/CloseButton"), {}},
+                     // The skill's confirmation offers no way back; Escape must not slip past
+                     // it to the pause button.
+                     {button("Canvas/PanelTip/ButtonTipMenu/YesButton"), [] {}},
+                     {button("Canvas/PanelMain/HUD/PauseButton"), {}}};
 }

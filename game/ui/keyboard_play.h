@@ -23,6 +23,8 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 
+class PanelGuidance;
+
 class KeyboardPlay : public engine::Behaviour {
   public:
     /// A control a key may press, or something to do instead of its click where it is
@@ -75,3 +77,8 @@ class KeyboardPlay : public engine::Behaviour {
     int x_ = 0;
     int y_ = 0;
 };
+
+/// Hands the keyboard the controls its keys press, found by their paths (screens_layout.h lists
+/// them), once the screens are built; Escape closes the rules from either page of guidance.
+/// Does nothing while there is no KeyboardPlay object.
+void LinkKeys(engine::World& world, PanelGuidance* guidance);
