@@ -86,6 +86,13 @@
 //
 // The ranking buttons set the player state's IsOpenRank (their handlers do nothing else);
 // the control also opens the ranking panel, since no other control leads there.
+//
+// Where the panels are built, by family: screens_play.cpp (the in-game screen, the flying
+// tiles, the mask, the skill tip, pause), screens_menus.cpp (start, rules, game over, the
+// notice, the splash), screens_lists.cpp (tasks, collection, ranking). The rows and overlays
+// they instantiate later are templates in screens_templates.cpp; what the builders share (the
+// pictures, Bind, the sound switches, the question box) is screens_parts.h.
+// LinkKeys (keyboard_play.h) hands the keyboard its controls once the panels are there.
 #pragma once
 
 #include "engine/world.h"
