@@ -91,7 +91,7 @@
 // tiles, the mask, the skill tip, pause), screens_menus.cpp (start, rules, game over, the
 // notice, the splash), screens_lists.cpp (tasks, collection, ranking). The rows and overlays
 // they instantiate later are templates in screens_templates.cpp; what the builders share (the
-// pictures, Bind, the sound switches, the question box) is screens_parts.h.
+// pictures, Bind, the list buttons, the sound switches, the question box) is screens_parts.h.
 // LinkKeys (keyboard_play.h) hands the keyboard its controls once the panels are there.
 #pragma once
 

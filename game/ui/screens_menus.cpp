@@ -57,19 +57,12 @@ void BuildGameOver(World& world, GameObject& canvas, const Pictures& pics, Built
         Bind(MakeButton(root, "OneOnceButton", Centre(0.f, -110.f, 400.f, 100.f), "再来一局",
                         Primary(36)),
              panel, &PanelGameOver::OnOneOnceButtonClick);
-        Bind(MakeButton(root, "TaskButton", Centre(-140.f, -225.f, 130.f, 96.f), "成就",
-                        Secondary(28)),
-             panel, &PanelGameOver::OnTaskButtonClick);
-        Bind(MakeButton(root, "EquipButton", Centre(0.f, -225.f, 130.f, 96.f), "收藏",
-                        Secondary(28)),
-             panel, &PanelGameOver::OnOpenEquipButtonClick);
-        Button& ranking = MakeButton(root, "RankingButton", Centre(140.f, -225.f, 130.f, 96.f),
-                                     "排行榜", Secondary(28));
-        Bind(ranking, panel, &PanelGameOver::OnRankingButtonClick);
-        OpenRankingToo(ranking);
-        Bind(MakeButton(root, "ExitButton", Centre(0.f, -340.f, 400.f, 96.f), "退出游戏",
-                        Danger(30)),
-             panel, &PanelGameOver::OnExitButtonClick);
+        ListButtons(root,
+                    {Centre(-140.f, -225.f, 130.f, 96.f), Centre(0.f, -225.f, 130.f, 96.f),
+                     Centre(140.f, -225.f, 130.f, 96.f), 28, Centre(0.f, -340.f, 400.f, 96.f)},
+                    panel,
+                    {&PanelGameOver::OnTaskButtonClick, &PanelGameOver::OnOpenEquipButtonClick,
+                     &PanelGameOver::OnRankingButtonClick, &PanelGameOver::OnExitButtonClick});
     });
 }
 
@@ -104,16 +97,13 @@ void BuildStart(World& world, GameObject& canvas, const Pictures& pics, Built& b
         Bind(MakeButton(root, "StartButton", Centre(0.f, -135.f, 400.f, 110.f), "开始游戏",
                         Primary(40)),
              panel, &PanelStart::OnStartButtonClick);
-        Bind(MakeButton(root, "TaskButton", Centre(-105.f, -262.f, 190.f, 96.f), "成就",
-                        Secondary(30)),
-             panel, &PanelStart::OnTaskButtonClick);
-        Bind(MakeButton(root, "EquipButton", Centre(105.f, -262.f, 190.f, 96.f), "收藏",
-                        Secondary(30)),
-             panel, &PanelStart::OnOpenPanelEquipButtonClick);
-        Button& ranking = MakeButton(root, "RankingButton", Centre(0.f, -378.f, 400.f, 96.f),
-                                     "排行榜", Secondary(30));
-        Bind(ranking, panel, &PanelStart::OnRankingButtonClick);
-        OpenRankingToo(ranking);
+        // The start screen has no exit button.
+        ListButtons(root,
+                    {Centre(-105.f, -262.f, 190.f, 96.f), Centre(105.f, -262.f, 190.f, 96.f),
+                     Centre(0.f, -378.f, 400.f, 96.f), 30, Box{}},
+                    panel,
+                    {&PanelStart::OnTaskButtonClick, &PanelStart::OnOpenPanelEquipButtonClick,
+                     &PanelStart::OnRankingButtonClick});
         // In the top corners, clear of the bottom banner.
         SoundSwitches(root, 496.f, 232.f, 152.f, 24);
         // Between them, shown by the panel while a new version waits.

@@ -1,6 +1,6 @@
 // The pieces the screen builders share (screens_play.cpp, screens_menus.cpp, screens_lists.cpp):
 // the pictures they show, the binding of a control to its handler, a panel made from a
-// template, the ranking button's second handler, the sound switches and the question box. The
+// template, the buttons to the three lists, the sound switches and the question box. The
 // object paths they make are listed at the top of screens_layout.h.
 #pragma once
 
@@ -101,9 +101,47 @@ struct Built {
     engine::GameObject* hud = nullptr;
 };
 
+/// Where a panel puts its buttons to the lists and, where it has one, its exit button.
+struct ListButtonBoxes {
+    uikit::Box tasks;
+    uikit::Box collection;
+    uikit::Box ranking;
+    int fontSize;     // of the three list buttons
+    uikit::Box exit;  // unused without an exit handler
+};
+
+/// The panel's handlers of those buttons.
+template <class T>
+struct ListButtonHandlers {
+    void (T::*tasks)();
+    void (T::*collection)();
+    void (T::*ranking)();
+    void (T::*exit)() = nullptr;  // none: the panel has no exit button (the start screen)
+};
+
 /// The ranking control also opens the ranking panel: the panels' ranking handlers only set
 /// the player state's IsOpenRank, and no other control leads there.
 void OpenRankingToo(engine::Button& button);
+
+/// TaskButton, EquipButton and RankingButton, then ExitButton where the panel has one, made
+/// in that order and bound to the panel's handlers.
+template <class T>
+void ListButtons(engine::GameObject& panel, const ListButtonBoxes& at, T& target,
+                 const ListButtonHandlers<T>& on) {
+    using uikit::MakeButton;
+    using uikit::Secondary;
+    Bind(MakeButton(panel, "TaskButton", at.tasks, "成就", Secondary(at.fontSize)), target,
+         on.tasks);
+    Bind(MakeButton(panel, "EquipButton", at.collection, "收藏", Secondary(at.fontSize)), target,
+         on.collection);
+    engine::Button& ranking =
+        MakeButton(panel, "RankingButton", at.ranking, "排行榜", Secondary(at.fontSize));
+    Bind(ranking, target, on.ranking);
+    OpenRankingToo(ranking);
+    if (on.exit)
+        Bind(MakeButton(panel, "ExitButton", at.exit, "退出游戏", uikit::Danger(30)), target,
+             on.exit);
+}
 
 /// The music switch and the sound switch at height y, their centres x to the left and to the
 /// right of the panel's middle.

@@ -226,19 +226,12 @@ void BuildPush(World& world, GameObject& canvas, Built& b) {
         Bind(MakeButton(root, "RegulationButton", Centre(0.f, -26.f, 380.f, 96.f), "游戏规则",
                         Secondary(30)),
              panel, &PanelPush::OnRegulationButtonClick);
-        Bind(MakeButton(root, "TaskButton", Centre(-130.f, -134.f, 120.f, 96.f), "成就",
-                        Secondary(28)),
-             panel, &PanelPush::OnTaskButtonClick);
-        Bind(MakeButton(root, "EquipButton", Centre(0.f, -134.f, 120.f, 96.f), "收藏",
-                        Secondary(28)),
-             panel, &PanelPush::OnOpenEquipClick);
-        Button& ranking = MakeButton(root, "RankingButton", Centre(130.f, -134.f, 120.f, 96.f),
-                                     "排行榜", Secondary(28));
-        Bind(ranking, panel, &PanelPush::OnRankingButtonClick);
-        OpenRankingToo(ranking);
-        Bind(MakeButton(root, "ExitButton", Centre(0.f, -242.f, 380.f, 96.f), "退出游戏",
-                        Danger(30)),
-             panel, &PanelPush::OnExitButtonClick);
+        ListButtons(root,
+                    {Centre(-130.f, -134.f, 120.f, 96.f), Centre(0.f, -134.f, 120.f, 96.f),
+                     Centre(130.f, -134.f, 120.f, 96.f), 28, Centre(0.f, -242.f, 380.f, 96.f)},
+                    panel,
+                    {&PanelPush::OnTaskButtonClick, &PanelPush::OnOpenEquipClick,
+                     &PanelPush::OnRankingButtonClick, &PanelPush::OnExitButtonClick});
         SoundSwitches(root, -350.f, 96.f, 184.f, 28);
         question.box = engine::LinkTo(
             &BuildQuestion(root, "RestartConfirm", "确定重新开始？\n本局进度将丢失", question,
