@@ -1,9 +1,10 @@
 # The layers: each source folder names the folders it may include, and its build fails when it
 # includes another (cmake/check_includes.cmake, run again whenever a file of the folder changes).
+# PORTABLE_EXCEPT names the subfolder that alone may use a platform's headers.
 #
-#   ff_check_layer(TARGET FOLDER NAME [RECURSE] ALLOWED folder...)
+#   ff_check_layer(TARGET FOLDER NAME [RECURSE] [PORTABLE_EXCEPT subfolder] ALLOWED folder...)
 function(ff_check_layer target folder name)
-  cmake_parse_arguments(LAYER "RECURSE" "" "ALLOWED" ${ARGN})
+  cmake_parse_arguments(LAYER "RECURSE" "PORTABLE_EXCEPT" "ALLOWED" ${ARGN})
   if(LAYER_RECURSE)
     file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
   else()
@@ -16,7 +17,8 @@ function(ff_check_layer target folder name)
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DNAME=${name} -DALLOWED=${allowed}
-            -DRECURSE=${LAYER_RECURSE} -DSTAMP=${stamp} -P ${script}
+            -DRECURSE=${LAYER_RECURSE} -DPORTABLE_EXCEPT=${LAYER_PORTABLE_EXCEPT}
+            -DSTAMP=${stamp} -P ${script}
     DEPENDS ${files} ${script}
     COMMENT "Checking the includes of ${name}"
     VERBATIM)
