@@ -1,7 +1,7 @@
 # Fails when a source folder includes a folder it may not use (one above it in the layers):
 #
 #   cmake -DFOLDER=<dir> -DNAME=game/board -DALLOWED=engine,game/core,... [-DRECURSE=ON]
-#         [-DPORTABLE_EXCEPT=backend]
+#         [-DPORTABLE_EXCEPT=backend] [-DARROWS=<docs/architecture.md> -DBETWEEN=game/board,...]
 #         [-DSTAMP=<file>] -P check_includes.cmake
 #
 # A project include ("engine/..." or <engine/...>, "game/..." or <game/...>) names its folder as
@@ -11,6 +11,10 @@
 # PORTABLE_EXCEPT: the folder's files outside that subfolder (the engine outside its back ends)
 # are its portable core, which includes no SDL, Emscripten or platform header and has no
 # preprocessor branch on a platform; what differs between platforms lives in the subfolder.
+#
+# ARROWS and BETWEEN: NAME is one of the BETWEEN folders, which may include one another only
+# where ARROWS lists the include: a row "| `game/board` | `game/ui/ui_mangger.h` | ... |" of the
+# table in its section that begins "The calls between those three folders".
 cmake_minimum_required(VERSION 3.25)
 if(NOT IS_DIRECTORY "${FOLDER}" OR NOT NAME)
   message(FATAL_ERROR "check_includes: FOLDER (a directory) and NAME are required")
@@ -22,6 +26,7 @@ else()
 endif()
 list(SORT files)
 string(REPLACE "," ";" ALLOWED "${ALLOWED}")
+string(REPLACE "," ";" BETWEEN "${BETWEEN}")
 
 # Headers of a platform rather than of the language (matched lower-cased, from the start of the
 # included path): the window's and the page's libraries, POSIX, Linux, Windows, Apple, Android.
@@ -43,8 +48,41 @@ set(platform_macros
 list(JOIN platform_macros "|" platform_macro_regex)
 set(platform_macro_regex "(^|[^A-Za-z0-9_])(${platform_macro_regex})([^A-Za-z0-9_]|$)")
 
+# The listed arrows, as "folder>header".
+set(arrows "")
+if(BETWEEN)
+  if(NOT EXISTS "${ARROWS}")
+    message(FATAL_ERROR "check_includes: BETWEEN needs ARROWS, the file with the table of arrows")
+  endif()
+  # Whole lines: file(STRINGS) would cut a line at each ';' and '[' of the prose.
+  file(READ "${ARROWS}" text)
+  string(REGEX REPLACE "[][;]" "," text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(in_section FALSE)
+  set(found FALSE)
+  foreach(line IN LISTS text)
+    if(line MATCHES "^The calls between those three folders")
+      set(in_section TRUE)
+      set(found TRUE)
+    elseif(in_section AND line MATCHES "^#")
+      set(in_section FALSE)
+    elseif(in_section AND line MATCHES "^\\|[ \t]*`([^`]+)`[ \t]*\\|[ \t]*`([^`]+)`[ \t]*\\|")
+      set(header "${CMAKE_MATCH_2}")
+      string(REGEX REPLACE "/+$" "" from "${CMAKE_MATCH_1}")
+      list(APPEND arrows "${from}>${header}")
+    endif()
+  endforeach()
+  if(NOT found)
+    list(JOIN BETWEEN ", " between)
+    message(FATAL_ERROR "check_includes: ${ARROWS} has no section beginning \"The calls between "
+                        "those three folders\", whose table lists the includes between "
+                        "${between}")
+  endif()
+endif()
+
 set(faults "")
 set(platform_faults "")
+set(arrow_faults "")
 foreach(file IN LISTS files)
   file(RELATIVE_PATH shown "${FOLDER}" "${file}")
   set(portable FALSE)
@@ -87,8 +125,16 @@ foreach(file IN LISTS files)
     else()
       string(REGEX REPLACE "/.*$" "" used "${included}")
     endif()
-    if(NOT used STREQUAL NAME AND NOT used IN_LIST ALLOWED)
+    if(used STREQUAL NAME)
+      continue()
+    endif()
+    if(NOT used IN_LIST ALLOWED)
       list(APPEND faults "  ${NAME}/${shown} includes ${written}")
+    elseif(NAME IN_LIST BETWEEN AND used IN_LIST BETWEEN
+           AND NOT "${NAME}>${included}" IN_LIST arrows)
+      string(CONCAT fault "  ${NAME}/${shown} includes ${written}: add the row\n"
+                    "    | `${NAME}` | `${included}` | what it calls | why |")
+      list(APPEND arrow_faults "${fault}")
     endif()
   endforeach()
 endforeach()
@@ -112,6 +158,16 @@ if(platform_faults)
          "${listed}\n"
          "Put what differs in a back end under ${NAME}/${PORTABLE_EXCEPT}/, behind a function the "
          "portable code declares.")
+  list(APPEND reports "${report}")
+endif()
+if(arrow_faults)
+  list(JOIN arrow_faults "\n" listed)
+  list(JOIN BETWEEN ", " between)
+  string(CONCAT report
+         "${NAME} includes a header of another of ${between} that the table of the calls between "
+         "them does not list (${ARROWS}, the section \"The calls between those three "
+         "folders\"):\n${listed}\n"
+         "Add its row there, saying what it calls and why, or hand the call over as a callback.")
   list(APPEND reports "${report}")
 endif()
 if(reports)
