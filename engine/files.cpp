@@ -1,13 +1,10 @@
 #include "engine/files.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -22,6 +19,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -35,27 +33,6 @@ FileFaultHook g_writeFault;
 
 std::string Reason(int err) {
     return std::strerror(err);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void SyncFolder(const fs::path& folder) {
-    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
 }
 
 }  // namespace
@@ -113,22 +90,15 @@ std::optional<std::string> TryWriteFileAtomically(const std::string& path,
     if (!statError && fs::exists(status) && !fs::is_regular_file(status))
         return "cannot write " + path + ": not a regular file";
     const fs::path temp = target.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write " + temp.string() + ": " + Reason(errno);
-    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return "cannot write " + temp.string() + ": " + Reason(savedErrno);
-    }
+    if (const int err = platform::WriteFileDurably(temp.string(), bytes))
+        return "cannot write " + temp.string() + ": " + Reason(err);
     if (g_beforeRename) g_beforeRename();
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
         const int renameErrno = errno;
-        ::unlink(temp.c_str());
+        std::remove(temp.c_str());
         return "cannot replace " + path + ": " + Reason(renameErrno);
     }
-    SyncFolder(target.parent_path());
+    platform::SyncFolder(target.parent_path().string());
     Changed(path);
     return std::nullopt;
 }
@@ -342,9 +312,7 @@ struct BackgroundWriter::State {
 };
 
 BackgroundWriter::BackgroundWriter() : state_(std::make_unique<State>()) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return;  // a page without threads: every request at once, without asking for a thread
-#endif
+    if (!platform::MayStartThreads()) return;  // every request at once
     try {
         state_->thread = std::thread([s = state_.get()] { s->Run(); });
         state_->threaded = true;
@@ -393,43 +361,7 @@ void BackgroundWriter::SetBeforeWriteHookForTesting(Hook hook) {
 
 FolderLock FolderLock::Claim(const std::string& folder) {
     FolderLock lock;
-#ifdef __EMSCRIPTEN__
-    // One page owns its storage; nothing to lock, and nothing is written for it.
-    (void)folder;
-    lock.outcome_ = Outcome::Owned;
-#else
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        lock.error_ = "cannot create " + folder + ": " + ec.message();
-        return lock;
-    }
-    const std::string path = (fs::path(folder) / kFileName).string();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    // A folder that can be read but not written: the lock file of an earlier run still locks.
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        lock.error_ = "cannot open " + path + ": " + Reason(errno);
-        return lock;
-    }
-    int rc = 0;
-    do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0) {
-        lock.fd_ = fd;
-        lock.outcome_ = Outcome::Owned;
-        return lock;
-    }
-    const int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK) {
-        lock.outcome_ = Outcome::HeldElsewhere;
-    } else {
-        lock.error_ = "cannot lock " + path + ": " + Reason(err);
-    }
-#endif
+    lock.outcome_ = platform::ClaimFolder(folder, lock.fd_, lock.error_);
     return lock;
 }
 
@@ -440,7 +372,7 @@ FolderLock::FolderLock(FolderLock&& other) noexcept
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) platform::ReleaseFolder(fd_);
         fd_ = std::exchange(other.fd_, -1);
         outcome_ = std::exchange(other.outcome_, Outcome::Unavailable);
         error_ = std::move(other.error_);
@@ -449,7 +381,7 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
 }
 
 FolderLock::~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+    if (fd_ >= 0) platform::ReleaseFolder(fd_);
 }
 
 // ---- FileSystem ----

@@ -1,12 +1,9 @@
 #include "engine/log.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/console.h>
-#endif
+#include "engine/platform.h"
 
 namespace engine {
 
@@ -34,14 +31,7 @@ bool& Log::Echo() {
 void Log::Write(std::string_view line) {
     const std::lock_guard lock(LogMutex());
     const std::string text(line);
-    if (Echo()) {
-#ifdef __EMSCRIPTEN__
-        // One console call per line: Emscripten's stderr hands the page one character at a time.
-        emscripten_console_warn(text.c_str());
-#else
-        std::fprintf(stderr, "%s\n", text.c_str());
-#endif
-    }
+    if (Echo()) platform::ConsoleLine(text);
     // Copy so that a sink may add or remove sinks.
     const auto sinks = Sinks();
     for (const auto& e : sinks)
