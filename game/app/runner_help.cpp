@@ -60,7 +60,7 @@ options:
 script: {"seed": N?, "settings": {...}?, "steps": [...]}
   "settings" overrides assets/Settings/Scene.json, in its layout:
   {"board": {"columns": 5, "rows": 6, "fillTime": 0.1, ...}, "cameraSize": 5.12, ...}
-  within the ranges the README's scene settings table lists (2 to 5 columns, 2 to 6 rows,
+  within the ranges docs/scene-settings.md lists (2 to 5 columns, 2 to 6 rows,
   fillTime and equipTime 0.001 to 0.5 s, ...); a value outside them is a fault
 
 steps (tap, touch, click and key run the one frame in which their input arrives):
