@@ -36,6 +36,7 @@
 #include "game/player/save_documents.h"
 #include "game/player/score_ranking.h"
 #include "game/ui/ui_mangger.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ void CloseGuidance(GameSession& s) {
 /// move with the autoplay policy, a new game after each game over.
 [[noreturn]] void PlayUntilKilled(const std::string& dir, uint64_t seed, int reportFd) {
     try {
-        engine::Log::SetEcho(false);
+        const testsupport::QuietLog quiet;
         engine::BackgroundWriter::SetBeforeWriteHookForTesting(
             [reportFd](const std::string& path, const std::string* bytes) {
                 if (std::filesystem::path(path).filename() == kept::kFileName)
@@ -298,10 +299,7 @@ TEST(GameInProgressKill, KilledAnywhereLeavesTheLastKeptGameOrNoneAndItPlaysOn) 
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
 #endif
-    struct Quiet {
-        Quiet() { engine::Log::SetEcho(false); }
-        ~Quiet() { engine::Log::SetEcho(true); }
-    } quiet;
+    const testsupport::QuietLog quiet;
     TempDir dir;
     const std::string path = dir.File(kept::kFileName);
     { GameSession first(On(dir.Path(), 1)); }  // the save documents and the preferences

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "game/app/runner.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ std::string At(const char* op, float x, float y) {
 
 class RunnerClick : public testing::Test {
   protected:
-    RunnerClick() { engine::Log::SetEcho(false); }
-    ~RunnerClick() override { engine::Log::SetEcho(true); }
+    testsupport::QuietLog quiet_;
 
     static std::vector<Json> Run(const std::string& script) {
         const RunResult r = RunScript(script);

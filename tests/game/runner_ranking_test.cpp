@@ -13,6 +13,7 @@
 #include "data_fixture.h"
 #include "engine/log.h"
 #include "game/app/runner.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ std::vector<std::string> TextsUnder(const Json& line, const std::string& prefix)
 
 class RunnerRanking : public testing::Test {
   protected:
-    RunnerRanking() { engine::Log::SetEcho(false); }
-    ~RunnerRanking() override { engine::Log::SetEcho(true); }
+    testsupport::QuietLog quiet_;
     static std::vector<Json> Run(const std::string& script) {
         const RunResult r = RunScript(script);
         EXPECT_EQ(r.status, 0) << r.error;

@@ -18,6 +18,7 @@
 #include "game/board/game_controller.h"
 #include "game/board/soil_item.h"
 #include "game/player/player_info.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -106,8 +107,7 @@ struct ResumeCase {
 
 class Resume : public testing::TestWithParam<ResumeCase> {
   protected:
-    Resume() { engine::Log::SetEcho(false); }
-    ~Resume() override { engine::Log::SetEcho(true); }
+    testsupport::QuietLog quiet_;
 };
 
 TEST_P(Resume, GivesBackTheLastSettledMomentAndPlaysOnToAWholeGameOver) {

@@ -26,6 +26,7 @@
 #include "game/events/event_manager.h"
 #include "game/player/player_info.h"
 #include "game/services/debug_manager.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ std::string ExamplesDir() {
 
 class RunnerTest : public testing::Test {
   protected:
-    RunnerTest() { engine::Log::SetEcho(false); }
-    ~RunnerTest() override { engine::Log::SetEcho(true); }
+    testsupport::QuietLog quiet_;
 
     // Runs a script that must succeed and returns its state lines, parsed.
     static std::vector<Json> Run(const std::string& script, RunnerOptions o = {}) {
@@ -841,7 +841,7 @@ TEST_F(RunnerTest, HelpListsEveryStepAndField) {
 // ---- the event observer the runner listens through ----
 
 TEST(EventObserverTest, SeesEveryRaiseWithItsArgumentsAsJson) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     engine::World world;
     EventManager* hub = EventManager::Instance();
     std::vector<std::pair<std::string, std::string>> seen;
@@ -859,7 +859,6 @@ TEST(EventObserverTest, SeesEveryRaiseWithItsArgumentsAsJson) {
     hub->OnTriggerEventSetSkillNumberData("1", "2", "3");
     EventObserver::hook = nullptr;
     hub->OnTriggerEventSetCurrentScoreMenu(5);
-    engine::Log::SetEcho(true);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"eventInStantiateEquip", R"(["Green_Light","Ten",[1.5,-0.1,0]])"},
         {"eventSetLevelTextData", R"(["Label",7])"},

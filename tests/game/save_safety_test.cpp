@@ -17,6 +17,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "game/player/save_queue.h"
+#include "quiet_log.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,8 +48,7 @@ struct Hooks {
 
 // Every log line while it lives, kept off the terminal.
 struct LogCapture {
-    LogCapture() { engine::Log::SetEcho(false); }
-    ~LogCapture() { engine::Log::SetEcho(true); }
+    testsupport::QuietLog quiet;
     std::vector<std::string> Lines() const { return capture.Lines(); }
     /// Lines that hold part.
     static size_t Count(const std::vector<std::string>& lines, const std::string& part) {
@@ -224,7 +224,7 @@ void CountAndMaybeDie() {
 // first: a kill then may leave an achieved task that is not yet settled, which the next
 // settlement settles (it settles every achieved task).
 [[noreturn]] void SettleAndDie(const std::string& dir, KillAt at, int n, bool batched) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     DataWorld run(dir);
     g_killAfter = n;
     if (at == KillAt::BeforeWrite)
@@ -272,7 +272,7 @@ TEST_P(SettlementKill, NeverLeavesASettledTaskWithoutItsRewardOrARewardTwice) {
         }
         ASSERT_TRUE(WIFSIGNALED(status));
         ++points;
-        engine::Log::SetEcho(false);
+        const testsupport::QuietLog quiet;
         const std::string where = "killed at operation " + std::to_string(n);
         {
             DataWorld after(dir.Path());
@@ -282,7 +282,6 @@ TEST_P(SettlementKill, NeverLeavesASettledTaskWithoutItsRewardOrARewardTwice) {
         }
         DataWorld again(dir.Path());
         ExpectEachRewardMatchesItsTask(again, where + ", then a settlement");
-        engine::Log::SetEcho(true);
         if (HasFailure()) return;
     }
     EXPECT_GE(points, 8) << "the settlement made fewer saves than expected";

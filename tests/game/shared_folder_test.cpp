@@ -24,6 +24,7 @@
 #include "game/config/csv_table.h"
 #include "game/player/player_info.h"
 #include "game/player/score_ranking.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST(SharedDataFolder, ASecondRunnerOnTheFolderOfARunningGameWritesNothingThere)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The first copy: owns the folder, waits while the second runs, then plays 15 games.
-        engine::Log::SetEcho(false);
+        const testsupport::QuietLog quiet;
         int best = 0;
         {
             GameSession first(On(dir.Path(), 1));
