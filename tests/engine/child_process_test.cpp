@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,10 @@ struct EarlyEnd {
     void (*body)(int fd);
     const char* ending;
 };
+
+void PrintTo(const EarlyEnd& e, std::ostream* os) {
+    *os << e.name;
+}
 
 class ChildEndingEarly : public testing::TestWithParam<EarlyEnd> {};
 
