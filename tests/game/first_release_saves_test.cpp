@@ -26,6 +26,7 @@
 #include "game/ui/equip_spri_item.h"
 #include "quiet_log.h"
 #include "session_fixture.h"
+#include "test_files.h"
 
 namespace {
 
@@ -73,12 +74,7 @@ struct FirstReleaseFolder {
     }
 };
 
-std::set<std::string> FilesIn(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
+using testsupport::FilesIn;
 
 const OtherEquipStruct* SkinOf(playerInfo& p, const Skin& s) {
     const OtherEquip* e = p.GetOtherEquipByEquipID(s.equipID);
@@ -156,8 +152,9 @@ TEST(FirstReleaseSaves, TodaysGameReadsWhatThePlayerEarned) {
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->EquipIcon(), "castle_gold");
     }
-    EXPECT_EQ(FilesIn(folder.dir.Path()), std::set<std::string>(kFiles.begin(), kFiles.end()))
-        << "a file was set aside or added";
+    std::vector<std::string> files = kFiles;
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(FilesIn(folder.dir.Path()), files) << "a file was set aside or added";
     // Nothing refused, set aside or clamped: the values were the game's own.
     for (const std::string& line : log.Lines())
         for (const char* fault : {"cannot be read", "not a valid", "broken", "clamped"})

@@ -37,6 +37,7 @@
 #include "game/player/score_ranking.h"
 #include "game/ui/ui_mangger.h"
 #include "quiet_log.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -45,7 +46,6 @@ using FileState = std::optional<std::string>;  // the file's bytes; none: no fil
 
 constexpr const char* kContinue = "Canvas/PanelStart/ContinueButton";
 constexpr const char* kStart = "Canvas/PanelStart/StartButton";
-constexpr const char* kGuidance = "Canvas/PanelGuidance";
 
 // A child ends only by the kill; anything else is one of these exit codes.
 enum ChildExit { kPipeFailed = 10, kUnsettled, kStuck, kThrew };
@@ -147,24 +147,10 @@ class Reports {
 
 // ---- a session on the shared folder ----
 
-SessionOptions On(const std::string& dir, uint64_t seed) {
-    SessionOptions o;
-    o.seed = seed;
-    o.dataDir = dir;
-    o.mute = true;
-    return o;
-}
-
-bool Shown(GameSession& s, const char* path) {
-    const engine::GameObject* o = s.world().FindPath(path);
-    return o && o->ActiveInHierarchy();
-}
-
-// A press as a finger's: nothing when the button is hidden.
-void Press(GameSession& s, const char* path) {
-    engine::GameObject* o = s.world().FindPath(path);
-    if (auto* b = o ? o->Get<engine::Button>() : nullptr) b->Click();
-}
+using testsession::CloseGuidance;
+using testsession::On;
+using testsession::Press;
+using testsession::Shown;
 
 // The writer writes a file at most once an interval, the moves in between folding into the
 // newest text; at a brisk player's pace rather than the machine's, some fifty moves an
@@ -173,11 +159,6 @@ const auto kPaceUs = static_cast<useconds_t>(std::chrono::duration_cast<std::chr
                                                  engine::BackgroundWriter::kMinimumInterval)
                                                  .count() /
                                              50);
-
-// A device's first game shows the rules over the board, which take the touches there.
-void CloseGuidance(GameSession& s) {
-    if (Shown(s, kGuidance)) UIMangger::Instance()->HidePanelGuidance();
-}
 
 /// Plays until killed: continues the game the folder holds or starts one, then move after
 /// move with the autoplay policy, a new game after each game over.

@@ -19,6 +19,7 @@
 #include "game/board/soil_item.h"
 #include "game/player/player_info.h"
 #include "quiet_log.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ const std::string kStart = R"({"do": "press", "path": "Canvas/PanelStart/StartBu
     {"do": "press", "path": "Canvas/PanelGuidance/TipMenuEquip/CloseButton"},
     {"do": "press", "path": "Canvas/PanelGuidance/TipMenuSkill/CloseButton"}, )";
 
-bool Shown(engine::World& w, const std::string& path) {
-    const engine::GameObject* o = w.FindPath(path);
-    return o && !o->IsDestroyed() && o->ActiveInHierarchy();
-}
+using testsession::Shown;
 
 // A cell whose tap merges: a neighbour of the same colour, gold aside.
 bool FindMerge(int& outX, int& outY) {

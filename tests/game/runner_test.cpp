@@ -27,6 +27,7 @@
 #include "game/player/player_info.h"
 #include "game/services/debug_manager.h"
 #include "quiet_log.h"
+#include "test_files.h"
 
 namespace {
 
@@ -51,12 +52,7 @@ std::string Script(const std::string& steps, const std::string& extra = "") {
     return "{" + extra + (extra.empty() ? "" : ",") + "\"steps\": [" + steps + "]}";
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::ReadText;
 
 std::string ExamplesDir() {
     return std::string(FF_ASSETS_DIR) + "/../examples";
@@ -113,7 +109,7 @@ TEST_F(RunnerTest, EveryExampleRunsAndRepeatsItself) {
         if (entry.path().extension() != ".json") continue;
         ++examples;
         SCOPED_TRACE(entry.path().filename().string());
-        const std::string text = ReadFile(entry.path().string());
+        const std::string text = ReadText(entry.path().string());
         const RunResult first = RunScript(text);
         ASSERT_EQ(first.status, 0) << first.error;
         EXPECT_FALSE(first.lines.empty());
@@ -123,7 +119,7 @@ TEST_F(RunnerTest, EveryExampleRunsAndRepeatsItself) {
 }
 
 TEST_F(RunnerTest, TheFirstMergeExampleMergesTheGroupAndRefills) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/first_merge.json"));
+    const auto lines = Run(ReadText(ExamplesDir() + "/first_merge.json"));
     ASSERT_EQ(lines.size(), 3u);
     // Before: laid out, nothing scored; right after the tap the other tiles are leaving.
     EXPECT_EQ(lines[0]["board"][5], "b2 b2 b3 l1 d1");
@@ -139,7 +135,7 @@ TEST_F(RunnerTest, TheFirstMergeExampleMergesTheGroupAndRefills) {
 }
 
 TEST_F(RunnerTest, TheKeyboardExamplePlaysWithTheKeysAlone) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/keyboard.json"));
+    const auto lines = Run(ReadText(ExamplesDir() + "/keyboard.json"));
     ASSERT_EQ(lines.size(), 5u);
     // Escape closed the rules of the first game; the first arrow showed the cursor.
     const Json& log = lines[0]["log"];
@@ -286,7 +282,7 @@ TEST_F(RunnerTest, PressClicksButtonsAndSwitchesTogglesOnAsAFingerWould) {
 }
 
 TEST_F(RunnerTest, KeyGShakesTheCameraAndItComesToRest) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/shake.json"));
+    const auto lines = Run(ReadText(ExamplesDir() + "/shake.json"));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["camera"]["position"], (Json{0.0, 0.0, -10.0}));
     EXPECT_NE(lines[1]["camera"]["position"], lines[0]["camera"]["position"]);
@@ -496,7 +492,7 @@ TEST_F(RunnerTest, TextsListTheShownLabelsWithTheirPaths) {
 }
 
 TEST_F(RunnerTest, PauseExampleLosesTheTouchAndStopsTheCascade) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/pause.json"));
+    const auto lines = Run(ReadText(ExamplesDir() + "/pause.json"));
     ASSERT_EQ(lines.size(), 3u);
     // Paused: the tap is lost and game time stands.
     EXPECT_EQ(lines[0]["steps"], 0);
@@ -514,7 +510,7 @@ TEST_F(RunnerTest, PauseExampleLosesTheTouchAndStopsTheCascade) {
 }
 
 TEST_F(RunnerTest, SkillColourExampleGoesThroughTheSkillBarAndTheTipPanel) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/skill_colour.json"));
+    const auto lines = Run(ReadText(ExamplesDir() + "/skill_colour.json"));
     ASSERT_EQ(lines.size(), 4u);
     // The colour button: skill mode, the tip panel with the guidance text.
     EXPECT_EQ(lines[0]["isUsingSkills"], true);

@@ -37,6 +37,7 @@
 #include "game/ui/ui_mangger.h"
 #include "quiet_log.h"
 #include "session_fixture.h"
+#include "test_files.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ using testsession::On;
 using testsession::Press;
 using testsession::Shown;
 
-std::optional<std::string> Bytes(const std::string& path) {
-    const engine::FileRead r = engine::ReadFile(path);
-    return r.Ok() ? std::optional<std::string>(r.text) : std::nullopt;
-}
+using testsupport::Bytes;
 
 // ---- a child killed at a chosen moment ----
 

@@ -25,6 +25,7 @@
 #include "game/player/player_info.h"
 #include "game/player/score_ranking.h"
 #include "quiet_log.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -55,12 +56,7 @@ std::vector<std::string> Names(const Snapshot& s) {
     return names;
 }
 
-SessionOptions On(const std::string& dir, uint64_t seed) {
-    SessionOptions o;
-    o.dataDir = dir;
-    o.seed = seed;
-    return o;
-}
+using testsession::On;
 
 // What an earlier run leaves: the four documents, prefs.json, Ranking.json, a game in progress
 // and (as if it stopped in the middle of a settlement) a journal.
