@@ -19,16 +19,14 @@
 #include "game/board/soil_item.h"
 #include "game/player/player_info.h"
 #include "quiet_log.h"
+#include "runner_fixture.h"
 #include "session_fixture.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-const std::string kStart = R"({"do": "press", "path": "Canvas/PanelStart/StartButton"},
-    {"do": "settle"},
-    {"do": "press", "path": "Canvas/PanelGuidance/TipMenuEquip/CloseButton"},
-    {"do": "press", "path": "Canvas/PanelGuidance/TipMenuSkill/CloseButton"}, )";
+using testrunner::kStart;
 
 using testsession::Shown;
 
