@@ -217,6 +217,9 @@ TEST(SharedDataFolder, ASecondRunnerOnTheFolderOfARunningGameWritesNothingThere)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // Each side holds only its own ends: a death on either side ends the other's read.
+        close(toParent[0]);
+        close(toChild[1]);
         // The first copy: owns the folder, waits while the second runs, then plays 15 games.
         const testsupport::QuietLog quiet;
         int best = 0;
