@@ -61,6 +61,11 @@ void Log::SetEcho(bool echo) {
     Echo() = echo;
 }
 
+bool Log::Echoing() {
+    const std::lock_guard lock(LogMutex());
+    return Echo();
+}
+
 LogCapture::LogCapture()
     : id_(Log::AddSink([this](const std::string& l) { lines_.push_back(l); })) {}
 LogCapture::~LogCapture() {

@@ -23,6 +23,7 @@ class Log {
     static void RemoveSink(int id);
     /// Whether lines also go to standard error (on by default).
     static void SetEcho(bool echo);
+    static bool Echoing();
 
   private:
     struct Entry {

@@ -23,17 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::BackgroundWriter;
+using enginetest::FilesIn;
 using enginetest::ReadText;
 using enginetest::TempDir;
 using enginetest::WriteText;
-
-std::vector<std::string> FilesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::optional<std::string> Contents(const std::string& path) {
     if (!fs::exists(path)) return std::nullopt;

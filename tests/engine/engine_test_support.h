@@ -11,6 +11,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/world.h"
+#include "test_files.h"
 
 namespace enginetest {
 
@@ -38,15 +39,9 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-inline void WriteText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::FilesIn;
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 /// A world whose writable and read-only folders are scratch folders, never the user's own.
 struct WorldFixture : ::testing::Test {

@@ -1,13 +1,12 @@
 // One process owns a folder: a second claim is refused while the first lives, and the lock goes
 // with its owner however the owner ends. Writes never replace what is not a regular file.
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "child_process.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -53,28 +52,21 @@ TEST(FolderLock, AKilledOwnersFolderIsFreeAgain) {
     GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
 #endif
     TempDir dir;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    testsupport::Child child([&](int readyFd) {
         const FolderLock mine = FolderLock::Claim(dir.Str());
         const char said = mine.Owned() ? 'y' : 'n';
-        (void)!write(ready[1], &said, 1);
+        (void)!write(readyFd, &said, 1);
         for (;;)
             pause();  // until killed
-    }
+    });
+    ASSERT_TRUE(child.Started());
     char said = 0;
-    ASSERT_EQ(read(ready[0], &said, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
+    ASSERT_EQ(child.Next(said), testsupport::Child::Read::Byte) << child.KillAndReap();
     EXPECT_EQ(said, 'y');
     EXPECT_EQ(FolderLock::Claim(dir.Str()).Result(), Outcome::HeldElsewhere);
 
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string ending = child.KillAndReap();
+    ASSERT_TRUE(child.Killed()) << ending;
     // The lock file stays behind; the lock itself went with the process.
     EXPECT_TRUE(fs::exists(dir.File(FolderLock::kFileName)));
     EXPECT_EQ(FolderLock::Claim(dir.Str()).Result(), Outcome::Owned);

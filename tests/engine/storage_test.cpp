@@ -24,17 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Preferences;
+using enginetest::FilesIn;
 using enginetest::ReadText;
 using enginetest::TempDir;
 using enginetest::WriteText;
-
-std::vector<std::string> FilesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // ---- preferences ----
 

@@ -8,6 +8,7 @@
 #include "data_fixture.h"
 #include "engine/log.h"
 #include "game/board/game_in_progress.h"
+#include "test_files.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -20,11 +21,7 @@ constexpr const char* kOffered = "a new version is ready: the start screen offer
 constexpr const char* kTaking =
     "taking the new version: the game in progress and the files are kept first";
 
-std::optional<std::string> Bytes(const std::string& path) {
-    if (!std::filesystem::exists(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::Bytes;
 
 // Made before the game that runs on it.
 struct UpdateData {

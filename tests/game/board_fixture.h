@@ -17,6 +17,7 @@
 #include "game/board/soil_item.h"
 #include "game/player/player_info.h"
 #include "game/ui/ui_mangger.h"
+#include "quiet_log.h"
 
 namespace testboard {
 
@@ -35,10 +36,7 @@ inline SessionOptions Options(int columns, int rows, uint64_t seed = 7) {
 
 class BoardTest : public testing::Test {
   protected:
-    explicit BoardTest(int columns = 5, int rows = 6) : session(Options(columns, rows)) {
-        engine::Log::SetEcho(false);
-    }
-    ~BoardTest() override { engine::Log::SetEcho(true); }
+    explicit BoardTest(int columns = 5, int rows = 6) : session(Options(columns, rows)) {}
 
     EliminateManager& board() { return *EliminateManager::Instance(); }
     playerInfo& player() { return *playerInfo::Instance(); }
@@ -106,6 +104,7 @@ class BoardTest : public testing::Test {
         EXPECT_TRUE(b.finishmachingEquips.empty());
     }
 
+    testsupport::QuietLog quiet_;  // first made, last gone: the session's lines stay off too
     GameSession session;
     bool started_ = false;
 };

@@ -6,6 +6,7 @@
 #include "board_fixture.h"
 #include "game/events/event_manager.h"
 #include "game/ui/ui_mangger.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -452,7 +453,7 @@ TEST_F(BoardTest, RestartInTheMiddleOfAnUpgradeStopsIt) {
 // ---- a whole game ----
 
 TEST(WholeGame, SimplePolicyPlaysToGameOverKeepingTheBoardWhole) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     GameSession session(testboard::Options(5, 6, 99));
     session.StartGame();
     auto* board = EliminateManager::Instance();
@@ -488,7 +489,6 @@ TEST(WholeGame, SimplePolicyPlaysToGameOverKeepingTheBoardWhole) {
     EXPECT_TRUE(controller->IsGameOver()) << moves << " moves";
     EXPECT_GT(moves, 3);
     EXPECT_GT(playerInfo::Instance()->ScoreNumber(), 0);
-    engine::Log::SetEcho(true);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/ui.h"
 #include "game/app/game_scene.h"
 #include "game/services/camera_abaptive.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class CameraFit : public testing::TestWithParam<FitCase> {};
 
 TEST_P(CameraFit, MatchSizeAndRoot) {
     const FitCase& c = GetParam();
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     SessionOptions o;
     o.screenWidth = c.w;
     o.screenHeight = c.h;
@@ -35,7 +36,6 @@ TEST_P(CameraFit, MatchSizeAndRoot) {
     const engine::Vec3 root = world.Find("GameRoot")->transform().Position();
     EXPECT_FLOAT_EQ(root.x, 0.25f);
     EXPECT_FLOAT_EQ(root.y, c.rootMoves ? 0.f : -0.5f) << c.w << "x" << c.h;
-    engine::Log::SetEcho(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(CameraShake, LastsHalfToSevenTenthsOfASecondWithinATenthAndReturnsToRest) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         SessionOptions o;
         o.seed = seed;
@@ -74,13 +74,12 @@ TEST(CameraShake, LastsHalfToSevenTenthsOfASecondWithinATenthAndReturnsToRest) {
         EXPECT_LE(shakenFrames, 43) << seed;
         EXPECT_EQ(camera->transform().Position(), rest);
     }
-    engine::Log::SetEcho(true);
 }
 
 // A window sleeps while nothing moves: the shake must say it moves until the camera is back at
 // rest, or it stops half-way until the next input.
 TEST(CameraShake, KeepsTheWorldMovingUntilTheCameraIsBackAtRest) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     for (uint64_t seed : {1u, 5u, 9u}) {
         SessionOptions o;
         o.seed = seed;
@@ -114,7 +113,6 @@ TEST(CameraShake, KeepsTheWorldMovingUntilTheCameraIsBackAtRest) {
         EXPECT_GE(frames, 29) << seed;
         EXPECT_LE(frames, 44) << seed;
     }
-    engine::Log::SetEcho(true);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -216,39 +217,58 @@ TEST_F(EventHubTest, UnsubscribingWhatWasNeverSubscribedChangesNothing) {
     EXPECT_EQ(Raise(2), (Calls{"A:2", "A.Other:2"}));
 }
 
-TEST_F(EventHubTest, ListenerUnsubscribingItselfMidRaise) {
-    Listener& a = NewListener("A");
-    Listener& b = NewListener("B");
-    a.during = [&] { Unsubscribe(a); };
-    Subscribe(a);
-    Subscribe(b);
-    EXPECT_EQ(Raise(1), (Calls{"A:1", "B:1"}));
-    EXPECT_EQ(Raise(2), (Calls{"B:2"}));
+// A change that A's handler makes during the first raise, with A and B listening and C not:
+// the raise under way calls the list it started with, the next raise the changed one.
+class EventHubDuringRaise;
+struct DuringCase {
+    const char* name;
+    void (*change)(EventHubDuringRaise& t, Listener& a, Listener& b, Listener& c);
+    std::vector<std::string> first, second;
+};
+void PrintTo(const DuringCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(EventHubTest, UnsubscribingALaterListenerMidRaiseAppliesFromTheNextRaise) {
-    Listener& a = NewListener("A");
-    Listener& b = NewListener("B");
-    a.during = [&] { Unsubscribe(b); };
-    Subscribe(a);
-    Subscribe(b);
-    EXPECT_EQ(Raise(1), (Calls{"A:1", "B:1"}));
-    EXPECT_EQ(Raise(2), (Calls{"A:2"}));
-}
+class EventHubDuringRaise : public EventHubTest, public testing::WithParamInterface<DuringCase> {
+  public:
+    // The fixture's helpers for the cases' changes.
+    using EventHubTest::Subscribe;
+    using EventHubTest::Unsubscribe;
+};
 
-TEST_F(EventHubTest, SubscribingMidRaiseAppliesFromTheNextRaise) {
+TEST_P(EventHubDuringRaise, AppliesFromTheNextRaise) {
     Listener& a = NewListener("A");
     Listener& b = NewListener("B");
     Listener& c = NewListener("C");
-    a.during = [&] {
-        Subscribe(c);
-        a.during = nullptr;
-    };
+    a.during = [&] { GetParam().change(*this, a, b, c); };
     Subscribe(a);
     Subscribe(b);
-    EXPECT_EQ(Raise(1), (Calls{"A:1", "B:1"}));
-    EXPECT_EQ(Raise(2), (Calls{"A:2", "B:2", "C:2"}));
+    EXPECT_EQ(Raise(1), GetParam().first);
+    EXPECT_EQ(Raise(2), GetParam().second);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, EventHubDuringRaise,
+    testing::Values(DuringCase{"AListenerUnsubscribingItself",
+                               [](EventHubDuringRaise& t, Listener& a, Listener&, Listener&) {
+                                   t.Unsubscribe(a);
+                               },
+                               {"A:1", "B:1"},
+                               {"B:2"}},
+                    DuringCase{"UnsubscribingALaterListener",
+                               [](EventHubDuringRaise& t, Listener&, Listener& b, Listener&) {
+                                   t.Unsubscribe(b);
+                               },
+                               {"A:1", "B:1"},
+                               {"A:2"}},
+                    DuringCase{"SubscribingAnother",
+                               [](EventHubDuringRaise& t, Listener& a, Listener&, Listener& c) {
+                                   t.Subscribe(c);
+                                   a.during = nullptr;
+                               },
+                               {"A:1", "B:1"},
+                               {"A:2", "B:2", "C:2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventHubTest, NestedRaiseWithChangesKeepsEachRaiseOnItsOwnList) {
     Listener& a = NewListener("A");

@@ -30,6 +30,7 @@
 #include "game/core/vocabulary.h"
 #include "game/player/player_info.h"
 #include "game/ui/ui_mangger.h"
+#include "quiet_log.h"
 #include "session_fixture.h"
 
 namespace {
@@ -70,8 +71,7 @@ std::vector<std::string> LinesWith(const engine::LogCapture& log, const std::str
 
 // Every log line while it lives, kept off the terminal.
 struct QuietLog {
-    QuietLog() { engine::Log::SetEcho(false); }
-    ~QuietLog() { engine::Log::SetEcho(true); }
+    testsupport::QuietLog quiet;
     engine::LogCapture lines;
 };
 

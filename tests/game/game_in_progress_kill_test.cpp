@@ -36,6 +36,8 @@
 #include "game/player/save_documents.h"
 #include "game/player/score_ranking.h"
 #include "game/ui/ui_mangger.h"
+#include "quiet_log.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -44,7 +46,6 @@ using FileState = std::optional<std::string>;  // the file's bytes; none: no fil
 
 constexpr const char* kContinue = "Canvas/PanelStart/ContinueButton";
 constexpr const char* kStart = "Canvas/PanelStart/StartButton";
-constexpr const char* kGuidance = "Canvas/PanelGuidance";
 
 // A child ends only by the kill; anything else is one of these exit codes.
 enum ChildExit { kPipeFailed = 10, kUnsettled, kStuck, kThrew };
@@ -146,24 +147,10 @@ class Reports {
 
 // ---- a session on the shared folder ----
 
-SessionOptions On(const std::string& dir, uint64_t seed) {
-    SessionOptions o;
-    o.seed = seed;
-    o.dataDir = dir;
-    o.mute = true;
-    return o;
-}
-
-bool Shown(GameSession& s, const char* path) {
-    const engine::GameObject* o = s.world().FindPath(path);
-    return o && o->ActiveInHierarchy();
-}
-
-// A press as a finger's: nothing when the button is hidden.
-void Press(GameSession& s, const char* path) {
-    engine::GameObject* o = s.world().FindPath(path);
-    if (auto* b = o ? o->Get<engine::Button>() : nullptr) b->Click();
-}
+using testsession::CloseGuidance;
+using testsession::On;
+using testsession::Press;
+using testsession::Shown;
 
 // The writer writes a file at most once an interval, the moves in between folding into the
 // newest text; at a brisk player's pace rather than the machine's, some fifty moves an
@@ -173,16 +160,11 @@ const auto kPaceUs = static_cast<useconds_t>(std::chrono::duration_cast<std::chr
                                                  .count() /
                                              50);
 
-// A device's first game shows the rules over the board, which take the touches there.
-void CloseGuidance(GameSession& s) {
-    if (Shown(s, kGuidance)) UIMangger::Instance()->HidePanelGuidance();
-}
-
 /// Plays until killed: continues the game the folder holds or starts one, then move after
 /// move with the autoplay policy, a new game after each game over.
 [[noreturn]] void PlayUntilKilled(const std::string& dir, uint64_t seed, int reportFd) {
     try {
-        engine::Log::SetEcho(false);
+        const testsupport::QuietLog quiet;
         engine::BackgroundWriter::SetBeforeWriteHookForTesting(
             [reportFd](const std::string& path, const std::string* bytes) {
                 if (std::filesystem::path(path).filename() == kept::kFileName)
@@ -298,10 +280,7 @@ TEST(GameInProgressKill, KilledAnywhereLeavesTheLastKeptGameOrNoneAndItPlaysOn) 
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
 #endif
-    struct Quiet {
-        Quiet() { engine::Log::SetEcho(false); }
-        ~Quiet() { engine::Log::SetEcho(true); }
-    } quiet;
+    const testsupport::QuietLog quiet;
     TempDir dir;
     const std::string path = dir.File(kept::kFileName);
     { GameSession first(On(dir.Path(), 1)); }  // the save documents and the preferences

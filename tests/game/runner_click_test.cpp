@@ -11,6 +11,8 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "game/app/runner.h"
+#include "quiet_log.h"
+#include "runner_fixture.h"
 
 namespace {
 
@@ -23,9 +25,7 @@ const char* const kContinue = "Canvas/PanelPush/ContinueButton";
 const char* const kRows = R"(["b1 b1 b1 b1 b1", "b1 b1 b1 b1 b1", "b1 b1 b1 b1 b1",
                               "b1 b1 b1 b1 b1", "b1 b1 b1 b1 b1", "b1 b1 b1 b1 b1"])";
 
-std::string Script(const std::string& steps) {
-    return R"({"steps": [)" + steps + "]}";
-}
+using testrunner::Script;
 
 std::string Board() {
     return std::string(R"({"do": "board", "rows": )") + kRows + "}";
@@ -36,20 +36,8 @@ std::string At(const char* op, float x, float y) {
            std::to_string(y) + "]}";
 }
 
-class RunnerClick : public testing::Test {
+class RunnerClick : public testrunner::RunnerTest {
   protected:
-    RunnerClick() { engine::Log::SetEcho(false); }
-    ~RunnerClick() override { engine::Log::SetEcho(true); }
-
-    static std::vector<Json> Run(const std::string& script) {
-        const RunResult r = RunScript(script);
-        EXPECT_EQ(r.status, 0) << r.error;
-        std::vector<Json> out;
-        for (const auto& l : r.lines)
-            out.push_back(Json::parse(l));
-        return out;
-    }
-
     /// The screen point at the centre of what the control draws, in a runner's game.
     static engine::Vec2 CentreOf(const char* path) {
         ScriptRunner runner;

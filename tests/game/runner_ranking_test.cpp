@@ -13,17 +13,14 @@
 #include "data_fixture.h"
 #include "engine/log.h"
 #include "game/app/runner.h"
+#include "quiet_log.h"
+#include "runner_fixture.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-std::string Example(const std::string& name) {
-    std::ifstream in(std::string(FF_ASSETS_DIR) + "/../examples/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testrunner::Example;
 
 /// The texts of a state line's shown labels under a path prefix, in order.
 std::vector<std::string> TextsUnder(const Json& line, const std::string& prefix) {
@@ -34,19 +31,7 @@ std::vector<std::string> TextsUnder(const Json& line, const std::string& prefix)
     return out;
 }
 
-class RunnerRanking : public testing::Test {
-  protected:
-    RunnerRanking() { engine::Log::SetEcho(false); }
-    ~RunnerRanking() override { engine::Log::SetEcho(true); }
-    static std::vector<Json> Run(const std::string& script) {
-        const RunResult r = RunScript(script);
-        EXPECT_EQ(r.status, 0) << r.error;
-        std::vector<Json> out;
-        for (const auto& l : r.lines)
-            out.push_back(Json::parse(l));
-        return out;
-    }
-};
+class RunnerRanking : public testrunner::RunnerTest {};
 
 TEST_F(RunnerRanking, TwoFinishedGamesAreRankedOnTheDaysTheRunSays) {
     const std::string script = Example("ranking.json");

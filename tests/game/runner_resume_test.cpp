@@ -18,20 +18,17 @@
 #include "game/board/game_controller.h"
 #include "game/board/soil_item.h"
 #include "game/player/player_info.h"
+#include "quiet_log.h"
+#include "runner_fixture.h"
+#include "session_fixture.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-const std::string kStart = R"({"do": "press", "path": "Canvas/PanelStart/StartButton"},
-    {"do": "settle"},
-    {"do": "press", "path": "Canvas/PanelGuidance/TipMenuEquip/CloseButton"},
-    {"do": "press", "path": "Canvas/PanelGuidance/TipMenuSkill/CloseButton"}, )";
+using testrunner::kStart;
 
-bool Shown(engine::World& w, const std::string& path) {
-    const engine::GameObject* o = w.FindPath(path);
-    return o && !o->IsDestroyed() && o->ActiveInHierarchy();
-}
+using testsession::Shown;
 
 // A cell whose tap merges: a neighbour of the same colour, gold aside.
 bool FindMerge(int& outX, int& outY) {
@@ -106,8 +103,7 @@ struct ResumeCase {
 
 class Resume : public testing::TestWithParam<ResumeCase> {
   protected:
-    Resume() { engine::Log::SetEcho(false); }
-    ~Resume() override { engine::Log::SetEcho(true); }
+    testsupport::QuietLog quiet_;
 };
 
 TEST_P(Resume, GivesBackTheLastSettledMomentAndPlaysOnToAWholeGameOver) {

@@ -26,6 +26,9 @@
 #include "game/events/event_manager.h"
 #include "game/player/player_info.h"
 #include "game/services/debug_manager.h"
+#include "quiet_log.h"
+#include "runner_fixture.h"
+#include "test_files.h"
 
 namespace {
 
@@ -39,46 +42,12 @@ const char* kOneGroup = R"(["l1 d1 y1 b1 l1",
                             "l1 d1 y1 b1 l1",
                             "b2 b2 b3 l1 d1"])";
 
-// A player's start: the start button, the first cascade, the two pages of the guidance shown
-// on a device's first game.
-const std::string kStart = R"({"do": "press", "path": "Canvas/PanelStart/StartButton"},
-    {"do": "settle"},
-    {"do": "press", "path": "Canvas/PanelGuidance/TipMenuEquip/CloseButton"},
-    {"do": "press", "path": "Canvas/PanelGuidance/TipMenuSkill/CloseButton"}, )";
-
-std::string Script(const std::string& steps, const std::string& extra = "") {
-    return "{" + extra + (extra.empty() ? "" : ",") + "\"steps\": [" + steps + "]}";
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string ExamplesDir() {
-    return std::string(FF_ASSETS_DIR) + "/../examples";
-}
-
-class RunnerTest : public testing::Test {
-  protected:
-    RunnerTest() { engine::Log::SetEcho(false); }
-    ~RunnerTest() override { engine::Log::SetEcho(true); }
-
-    // Runs a script that must succeed and returns its state lines, parsed.
-    static std::vector<Json> Run(const std::string& script, RunnerOptions o = {}) {
-        const RunResult r = RunScript(script, o);
-        EXPECT_EQ(r.status, 0) << r.error;
-        EXPECT_EQ(r.error, "");
-        std::vector<Json> out;
-        for (const auto& l : r.lines) {
-            EXPECT_EQ(l.find('\n'), std::string::npos) << "a state line is one line";
-            out.push_back(Json::parse(l));
-        }
-        return out;
-    }
-};
+using testrunner::Example;
+using testrunner::ExamplesDir;
+using testrunner::kStart;
+using testrunner::RunnerTest;
+using testrunner::Script;
+using testsupport::ReadText;
 
 // ---- the same script, the same lines ----
 
@@ -113,7 +82,7 @@ TEST_F(RunnerTest, EveryExampleRunsAndRepeatsItself) {
         if (entry.path().extension() != ".json") continue;
         ++examples;
         SCOPED_TRACE(entry.path().filename().string());
-        const std::string text = ReadFile(entry.path().string());
+        const std::string text = ReadText(entry.path().string());
         const RunResult first = RunScript(text);
         ASSERT_EQ(first.status, 0) << first.error;
         EXPECT_FALSE(first.lines.empty());
@@ -123,7 +92,7 @@ TEST_F(RunnerTest, EveryExampleRunsAndRepeatsItself) {
 }
 
 TEST_F(RunnerTest, TheFirstMergeExampleMergesTheGroupAndRefills) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/first_merge.json"));
+    const auto lines = Run(Example("first_merge.json"));
     ASSERT_EQ(lines.size(), 3u);
     // Before: laid out, nothing scored; right after the tap the other tiles are leaving.
     EXPECT_EQ(lines[0]["board"][5], "b2 b2 b3 l1 d1");
@@ -139,7 +108,7 @@ TEST_F(RunnerTest, TheFirstMergeExampleMergesTheGroupAndRefills) {
 }
 
 TEST_F(RunnerTest, TheKeyboardExamplePlaysWithTheKeysAlone) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/keyboard.json"));
+    const auto lines = Run(Example("keyboard.json"));
     ASSERT_EQ(lines.size(), 5u);
     // Escape closed the rules of the first game; the first arrow showed the cursor.
     const Json& log = lines[0]["log"];
@@ -286,7 +255,7 @@ TEST_F(RunnerTest, PressClicksButtonsAndSwitchesTogglesOnAsAFingerWould) {
 }
 
 TEST_F(RunnerTest, KeyGShakesTheCameraAndItComesToRest) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/shake.json"));
+    const auto lines = Run(Example("shake.json"));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["camera"]["position"], (Json{0.0, 0.0, -10.0}));
     EXPECT_NE(lines[1]["camera"]["position"], lines[0]["camera"]["position"]);
@@ -496,7 +465,7 @@ TEST_F(RunnerTest, TextsListTheShownLabelsWithTheirPaths) {
 }
 
 TEST_F(RunnerTest, PauseExampleLosesTheTouchAndStopsTheCascade) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/pause.json"));
+    const auto lines = Run(Example("pause.json"));
     ASSERT_EQ(lines.size(), 3u);
     // Paused: the tap is lost and game time stands.
     EXPECT_EQ(lines[0]["steps"], 0);
@@ -514,7 +483,7 @@ TEST_F(RunnerTest, PauseExampleLosesTheTouchAndStopsTheCascade) {
 }
 
 TEST_F(RunnerTest, SkillColourExampleGoesThroughTheSkillBarAndTheTipPanel) {
-    const auto lines = Run(ReadFile(ExamplesDir() + "/skill_colour.json"));
+    const auto lines = Run(Example("skill_colour.json"));
     ASSERT_EQ(lines.size(), 4u);
     // The colour button: skill mode, the tip panel with the guidance text.
     EXPECT_EQ(lines[0]["isUsingSkills"], true);
@@ -841,7 +810,7 @@ TEST_F(RunnerTest, HelpListsEveryStepAndField) {
 // ---- the event observer the runner listens through ----
 
 TEST(EventObserverTest, SeesEveryRaiseWithItsArgumentsAsJson) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     engine::World world;
     EventManager* hub = EventManager::Instance();
     std::vector<std::pair<std::string, std::string>> seen;
@@ -859,7 +828,6 @@ TEST(EventObserverTest, SeesEveryRaiseWithItsArgumentsAsJson) {
     hub->OnTriggerEventSetSkillNumberData("1", "2", "3");
     EventObserver::hook = nullptr;
     hub->OnTriggerEventSetCurrentScoreMenu(5);
-    engine::Log::SetEcho(true);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"eventInStantiateEquip", R"(["Green_Light","Ten",[1.5,-0.1,0]])"},
         {"eventSetLevelTextData", R"(["Label",7])"},

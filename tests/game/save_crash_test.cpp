@@ -1,15 +1,15 @@
 // Power loss while saving: a child process saves in a loop and is killed at random moments;
 // every file must then hold a whole valid document, never half of one.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
 #include <string>
 
+#include "child_process.h"
 #include "data_fixture.h"
 #include "game/player/save_documents.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using testdata::DataWorld;
 using testdata::TempDir;
 
 [[noreturn]] void SaveForever(const std::string& dir, int32_t start, int readyFd) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     DataWorld run(dir);
     auto& p = run.player();
     const char tick = 1;
@@ -54,36 +54,23 @@ TEST(SaveCrash, KilledWhileSavingLeavesOldOrNewDocumentEveryTime) {
     int32_t lastHammer = 0;
     constexpr int kKills = 300;
     for (int i = 0; i < kKills; ++i) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            try {
-                SaveForever(dir.Path(), lastHammer + 1, ready[1]);
-            } catch (...) {
-                _exit(3);  // never back into the test runner in a second process
-            }
-        }
-        // Only the child holds the write end: a child that dies early ends the reads below
-        // instead of leaving them waiting for ever.
-        close(ready[1]);
+        // Only the child holds the pipe's write end: a child that dies early ends the reads
+        // below instead of leaving them waiting for ever.
+        testsupport::Child child(
+            [&](int readyFd) { SaveForever(dir.Path(), lastHammer + 1, readyFd); });
+        ASSERT_TRUE(child.Started());
         // Ready, then a random number of complete rounds, then a random moment inside the next.
         const int rounds = 1 + static_cast<int>(rng() % 3);
         char byte = 0;
-        bool reached = true;
-        for (int r = 0; r < rounds + 1 && reached; ++r)
-            reached = read(ready[0], &byte, 1) == 1;
-        if (reached) usleep(static_cast<useconds_t>(delayUs(rng)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(ready[0]);
-        ASSERT_TRUE(reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the child stopped by itself at kill " << i << ": "
-            << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                                  : "signal " + std::to_string(WTERMSIG(status)));
+        auto read = testsupport::Child::Read::Byte;
+        for (int r = 0; r < rounds + 1 && read == testsupport::Child::Read::Byte; ++r)
+            read = child.Next(byte);
+        if (read == testsupport::Child::Read::Byte) usleep(static_cast<useconds_t>(delayUs(rng)));
+        const std::string ending = child.KillAndReap();
+        ASSERT_TRUE(read == testsupport::Child::Read::Byte && child.Killed())
+            << "the child stopped by itself at kill " << i << ": " << ending
+            << (read == testsupport::Child::Read::TimedOut ? ", after a minute without a word"
+                                                           : "");
 
         const auto players = ReadValid<PlayerList>(dir.File("PlayerListText.Json"));
         ASSERT_FALSE(players.data.empty());

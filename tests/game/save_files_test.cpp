@@ -3,6 +3,7 @@
 
 #include "data_fixture.h"
 #include "game/player/save_documents.h"
+#include "test_files.h"
 
 namespace {
 
@@ -12,9 +13,7 @@ using testdata::TempDir;
 const char* kFiles[] = {"PlayerListText.Json", "TaskListText.Json", "EquipOneListText.Json",
                         "EquipOtherListText.Json"};
 
-std::string Read(const std::string& path) {
-    return engine::ReadWholeFile(path).value_or("<missing>");
-}
+using testsupport::ReadOrMissing;
 
 TEST(SaveFiles, FirstLaunchCreatesAllFourAndASecondReadsThemUnchanged) {
     TempDir dir;
@@ -29,7 +28,7 @@ TEST(SaveFiles, FirstLaunchCreatesAllFourAndASecondReadsThemUnchanged) {
         EXPECT_EQ(p.GetPlayerData().hammerNumber, 2);
         EXPECT_EQ(p.GetAllOtherEquipListData().size(), 19u);
         for (const char* f : kFiles)
-            first.push_back(Read(dir.File(f)));
+            first.push_back(ReadOrMissing(dir.File(f)));
     }
     for (const auto& text : first)
         ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
@@ -39,7 +38,7 @@ TEST(SaveFiles, FirstLaunchCreatesAllFourAndASecondReadsThemUnchanged) {
     {
         DataWorld again(dir.Path());
         for (size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(Read(dir.File(kFiles[i])), first[i]) << kFiles[i];
+            EXPECT_EQ(ReadOrMissing(dir.File(kFiles[i])), first[i]) << kFiles[i];
     }
 }
 
@@ -84,7 +83,7 @@ TEST(SaveFiles, ChangeOperations) {
     ASSERT_TRUE(hoe);
     EXPECT_FALSE(hoe->otherEquipStruct[0].isMask);
     EXPECT_TRUE(hoe->otherEquipStruct[2].isMask);
-    EXPECT_NE(Read(otherPath).find("hoe_crystal\",\"isOpen\":false,\"isMask\":true"),
+    EXPECT_NE(ReadOrMissing(otherPath).find("hoe_crystal\",\"isOpen\":false,\"isMask\":true"),
               std::string::npos);
 
     // Unlocking a name the level does not have changes and writes nothing.
@@ -127,7 +126,7 @@ TEST_P(CorruptSaveFile, IsKeptAsideLoggedAndReplacedByDefaultsForThatFileAlone) 
         TempDir dir;
         { DataWorld first(dir.Path()); }
         const std::string others =
-            Read(dir.File(file == std::string(kFiles[0]) ? kFiles[1] : kFiles[0]));
+            ReadOrMissing(dir.File(file == std::string(kFiles[0]) ? kFiles[1] : kFiles[0]));
         {
             std::ofstream out(dir.File(file), std::ios::binary);
             out << GetParam().content;
@@ -138,7 +137,7 @@ TEST_P(CorruptSaveFile, IsKeptAsideLoggedAndReplacedByDefaultsForThatFileAlone) 
         if (empty) {
             EXPECT_FALSE(engine::FileExists(dir.File(file) + ".broken")) << file;
         } else {
-            EXPECT_EQ(Read(dir.File(file) + ".broken"), GetParam().content) << file;
+            EXPECT_EQ(ReadOrMissing(dir.File(file) + ".broken"), GetParam().content) << file;
             bool logged = false;
             for (const auto& l : log.Lines())
                 logged |=
@@ -148,7 +147,8 @@ TEST_P(CorruptSaveFile, IsKeptAsideLoggedAndReplacedByDefaultsForThatFileAlone) 
         // Defaults for the broken file, the other files untouched.
         EXPECT_EQ(run.player().GetPlayerData().equipMaxLevel, 10);
         EXPECT_EQ(run.player().GetAllTaskListData().size(), 40u);
-        EXPECT_EQ(Read(dir.File(file == std::string(kFiles[0]) ? kFiles[1] : kFiles[0])), others);
+        EXPECT_EQ(ReadOrMissing(dir.File(file == std::string(kFiles[0]) ? kFiles[1] : kFiles[0])),
+                  others);
     }
 }
 
@@ -171,8 +171,8 @@ TEST(SaveFiles, ABrokenFileIsNeverOverwrittenByALaterOne) {
         { std::ofstream(path, std::ios::binary) << content; }
         DataWorld run(dir.Path());
     }
-    EXPECT_EQ(Read(path + ".broken"), "broken one");
-    EXPECT_EQ(Read(path + ".broken1"), "broken two");
+    EXPECT_EQ(ReadOrMissing(path + ".broken"), "broken one");
+    EXPECT_EQ(ReadOrMissing(path + ".broken1"), "broken two");
 }
 
 TEST(SaveDocuments, ParseSkipsTheByteOrderMarkAndKeepsMemberOrder) {

@@ -35,7 +35,9 @@
 #include "game/player/save_queue.h"
 #include "game/player/score_ranking.h"
 #include "game/ui/ui_mangger.h"
+#include "quiet_log.h"
 #include "session_fixture.h"
+#include "test_files.h"
 
 namespace {
 
@@ -52,15 +54,7 @@ using testsession::On;
 using testsession::Press;
 using testsession::Shown;
 
-std::optional<std::string> Bytes(const std::string& path) {
-    const engine::FileRead r = engine::ReadFile(path);
-    return r.Ok() ? std::optional<std::string>(r.text) : std::nullopt;
-}
-
-struct Quiet {
-    Quiet() { engine::Log::SetEcho(false); }
-    ~Quiet() { engine::Log::SetEcho(true); }
-};
+using testsupport::Bytes;
 
 // ---- a child killed at a chosen moment ----
 
@@ -177,7 +171,7 @@ TEST_P(KilledAtTheJournal, LeavesTheKeptGameBehindTheSettlementAndTheContinueSet
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
 #endif
-    Quiet quiet;
+    const testsupport::QuietLog quiet;
     TempDir dir;
     const uint64_t seed = GetParam();
     const ChildEnd end = RunChild([&](int) {
@@ -301,7 +295,7 @@ TEST_P(KilledAtTheGameOver, TheNextStartHasItRankedOnceAndOffersNothing) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "needs fork(), which WebAssembly under node does not have";
 #endif
-    Quiet quiet;
+    const testsupport::QuietLog quiet;
     TempDir dir;
     const GameOverKill c = GetParam();
     const ChildEnd end = RunChild([&](int fd) {
@@ -373,7 +367,7 @@ void PrintTo(const FoundFinished& c, std::ostream* os) {
 class FinishedGameFound : public ::testing::TestWithParam<FoundFinished> {};
 
 TEST_P(FinishedGameFound, IsRankedExactlyOnceRemovedAndNeverOffered) {
-    Quiet quiet;
+    const testsupport::QuietLog quiet;
     const std::string text = FinishedText(1230);
     ASSERT_FALSE(text.empty());
     TempDir dir;
@@ -412,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FinishedGameFound,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FinishedGameFound, ABoardWithASkillUseLeftIsNoFinishedGameAndIsOffered) {
-    Quiet quiet;
+    const testsupport::QuietLog quiet;
     const std::string text = FinishedText(1230, /*finished=*/false);
     ASSERT_FALSE(text.empty());
     TempDir dir;
@@ -450,7 +444,7 @@ void PrintTo(const GivenUp& c, std::ostream* os) {
 class GivenUpOnAReadOnlyFolder : public ::testing::TestWithParam<GivenUp> {};
 
 TEST_P(GivenUpOnAReadOnlyFolder, IsNeverOfferedAgainOnceTheFolderIsWritable) {
-    Quiet quiet;
+    const testsupport::QuietLog quiet;
     TempDir dir;
     const std::string path = dir.File(kept::kFileName);
     std::optional<std::string> old;

@@ -17,6 +17,8 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "game/player/save_queue.h"
+#include "quiet_log.h"
+#include "test_files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,13 +30,9 @@ using testdata::TempDir;
 const std::vector<std::string> kDocs = {"PlayerListText.Json", "TaskListText.Json",
                                         "EquipOneListText.Json", "EquipOtherListText.Json"};
 
-std::string Read(const std::string& path) {
-    return engine::ReadWholeFile(path).value_or("<missing>");
-}
+using testsupport::ReadOrMissing;
 
-void WriteRaw(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::WriteBytes;
 
 // Clears the file hooks at the end of a test, whatever happens in it.
 struct Hooks {
@@ -47,8 +45,7 @@ struct Hooks {
 
 // Every log line while it lives, kept off the terminal.
 struct LogCapture {
-    LogCapture() { engine::Log::SetEcho(false); }
-    ~LogCapture() { engine::Log::SetEcho(true); }
+    testsupport::QuietLog quiet;
     std::vector<std::string> Lines() const { return capture.Lines(); }
     /// Lines that hold part.
     static size_t Count(const std::vector<std::string>& lines, const std::string& part) {
@@ -112,7 +109,7 @@ TEST_P(UnreadableFile, IsNeverWrittenOverAndNothingElseIsWrittenInThatRun) {
     }
     std::vector<std::string> before;
     for (const auto& f : kDocs)
-        before.push_back(Read(dir.File(f)));
+        before.push_back(ReadOrMissing(dir.File(f)));
     Hooks hooks;
     const std::string locked = dir.File(GetParam());
     engine::SetReadFaultHookForTesting(
@@ -129,7 +126,7 @@ TEST_P(UnreadableFile, IsNeverWrittenOverAndNothingElseIsWrittenInThatRun) {
     EXPECT_EQ(LogCapture::Count(lines, "cannot be read (Permission denied)"), 1u);
     engine::SetReadFaultHookForTesting(nullptr);
     for (size_t i = 0; i < kDocs.size(); ++i) {
-        EXPECT_EQ(Read(dir.File(kDocs[i])), before[i]) << kDocs[i] << " was written";
+        EXPECT_EQ(ReadOrMissing(dir.File(kDocs[i])), before[i]) << kDocs[i] << " was written";
         EXPECT_FALSE(engine::FileExists(dir.File(kDocs[i]) + ".broken")) << kDocs[i];
     }
 
@@ -147,14 +144,14 @@ INSTANTIATE_TEST_SUITE_P(EachDocument, UnreadableFile, ::testing::ValuesIn(kDocs
 TEST(UnreadableFile, AFolderInPlaceOfADocumentIsLeftAlone) {
     TempDir dir;
     std::filesystem::create_directories(dir.File("TaskListText.Json"));
-    WriteRaw(dir.File("TaskListText.Json/keep"), "x");
+    WriteBytes(dir.File("TaskListText.Json/keep"), "x");
     LogCapture log;
     {
         DataWorld run(dir.Path());
         EXPECT_TRUE(run.player().SavesLocked());
         EXPECT_EQ(run.player().GetAllTaskListData().size(), 40u);  // defaults in memory
     }
-    EXPECT_EQ(Read(dir.File("TaskListText.Json/keep")), "x");
+    EXPECT_EQ(ReadOrMissing(dir.File("TaskListText.Json/keep")), "x");
     EXPECT_EQ(LogCapture::Count(log.Lines(), "not a regular file"), 1u);
 }
 
@@ -197,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(OneToSixty, FailingWrites, ::testing::Range(1, 61));
 
 TEST(FailingWrites, AFolderThatCannotBeMadeIsLoggedOncePerDocument) {
     TempDir dir;
-    WriteRaw(dir.File("file"), "");
+    WriteBytes(dir.File("file"), "");
     LogCapture log;
     {
         DataWorld run(dir.File("file/data"));  // a folder under a file cannot be made
@@ -224,7 +221,7 @@ void CountAndMaybeDie() {
 // first: a kill then may leave an achieved task that is not yet settled, which the next
 // settlement settles (it settles every achieved task).
 [[noreturn]] void SettleAndDie(const std::string& dir, KillAt at, int n, bool batched) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     DataWorld run(dir);
     g_killAfter = n;
     if (at == KillAt::BeforeWrite)
@@ -272,7 +269,7 @@ TEST_P(SettlementKill, NeverLeavesASettledTaskWithoutItsRewardOrARewardTwice) {
         }
         ASSERT_TRUE(WIFSIGNALED(status));
         ++points;
-        engine::Log::SetEcho(false);
+        const testsupport::QuietLog quiet;
         const std::string where = "killed at operation " + std::to_string(n);
         {
             DataWorld after(dir.Path());
@@ -282,7 +279,6 @@ TEST_P(SettlementKill, NeverLeavesASettledTaskWithoutItsRewardOrARewardTwice) {
         }
         DataWorld again(dir.Path());
         ExpectEachRewardMatchesItsTask(again, where + ", then a settlement");
-        engine::Log::SetEcho(true);
         if (HasFailure()) return;
     }
     EXPECT_GE(points, 8) << "the settlement made fewer saves than expected";
@@ -310,15 +306,15 @@ TEST(SaveJournal, ThatCannotBeUsedWholeIsKeptAsideAndChangesNoFile) {
     for (const std::string& journalText : cases) {
         TempDir dir;
         { DataWorld first(dir.Path()); }
-        const std::string before = Read(dir.File("PlayerListText.Json"));
+        const std::string before = ReadOrMissing(dir.File("PlayerListText.Json"));
         const std::string journal = dir.File(SaveQueue::kJournalName);
-        WriteRaw(journal, journalText);
+        WriteBytes(journal, journalText);
         LogCapture log;
         { DataWorld run(dir.Path()); }
         EXPECT_FALSE(engine::FileExists(dir.Path() + "/../escape.txt"));
-        EXPECT_EQ(Read(dir.File("PlayerListText.Json")), before) << journalText;
+        EXPECT_EQ(ReadOrMissing(dir.File("PlayerListText.Json")), before) << journalText;
         EXPECT_FALSE(engine::FileExists(journal)) << journalText;
-        EXPECT_EQ(Read(journal + ".broken"), journalText);
+        EXPECT_EQ(ReadOrMissing(journal + ".broken"), journalText);
         EXPECT_EQ(LogCapture::Count(log.Lines(), "save journal"), 1u) << journalText;
     }
 }
@@ -337,7 +333,7 @@ TEST(SaveJournal, LeftByAnInterruptedBatchIsFinishedAtTheNextStart) {
                      {"text",
                       "{\"data\":[{\"equipID\":2001,\"equipName\":\"x\","
                       "\"equipIcon\":\"chick_red\"}]}"}}};
-    WriteRaw(journal, doc.dump());
+    WriteBytes(journal, doc.dump());
     {
         DataWorld run(dir.Path());
         EXPECT_EQ(run.player().GetPlayerData().equipMaxLevel, 15);
@@ -363,7 +359,7 @@ void PrintTo(const JournalCase& c, std::ostream* os) {
 }
 
 nlohmann::ordered_json DocumentOf(const std::string& path) {
-    std::string text = Read(path);
+    std::string text = ReadOrMissing(path);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     return nlohmann::ordered_json::parse(text);
 }
@@ -392,11 +388,11 @@ TEST_P(WrongJournalText, IsKeptAsideAndNoSettledTaskIsLost) {
     }
     std::vector<std::string> before;
     for (const auto& f : kDocs)
-        before.push_back(Read(dir.File(f)));
+        before.push_back(ReadOrMissing(dir.File(f)));
     nlohmann::json doc;
     doc["files"] = {{{"name", c.file}, {"text", c.text(dir.Path())}}};
     const std::string journal = dir.File(SaveQueue::kJournalName);
-    WriteRaw(journal, doc.dump());
+    WriteBytes(journal, doc.dump());
     LogCapture log;
     {
         DataWorld run(dir.Path());
@@ -406,9 +402,9 @@ TEST_P(WrongJournalText, IsKeptAsideAndNoSettledTaskIsLost) {
         EXPECT_EQ(settled, kSettledTasks);
     }
     for (size_t i = 0; i < kDocs.size(); ++i)
-        EXPECT_EQ(Read(dir.File(kDocs[i])), before[i]) << kDocs[i] << " was written";
+        EXPECT_EQ(ReadOrMissing(dir.File(kDocs[i])), before[i]) << kDocs[i] << " was written";
     EXPECT_FALSE(engine::FileExists(journal));
-    EXPECT_EQ(Read(journal + ".broken"), doc.dump()) << "not kept aside whole";
+    EXPECT_EQ(ReadOrMissing(journal + ".broken"), doc.dump()) << "not kept aside whole";
     const auto lines = log.Lines();
     ASSERT_EQ(LogCapture::Count(lines, "save journal"), 1u) << testing::PrintToString(lines);
     for (const auto& line : lines)
@@ -423,9 +419,10 @@ TEST_P(WrongJournalText, IsKeptAsideAndNoSettledTaskIsLost) {
 INSTANTIATE_TEST_SUITE_P(
     NotTheFilesOwn, WrongJournalText,
     ::testing::Values(
-        JournalCase{"APlayerRecordAsTheTasks", "TaskListText.Json",
-                    [](const std::string& dir) { return Read(dir + "/PlayerListText.Json"); },
-                    "record 0 has no member tanskID"},
+        JournalCase{
+            "APlayerRecordAsTheTasks", "TaskListText.Json",
+            [](const std::string& dir) { return ReadOrMissing(dir + "/PlayerListText.Json"); },
+            "record 0 has no member tanskID"},
         JournalCase{"NoTasks", "TaskListText.Json",
                     [](const std::string&) { return std::string(R"({"data":[]})"); },
                     "it holds 0 records where the file holds 40"},
@@ -463,9 +460,10 @@ INSTANTIATE_TEST_SUITE_P(
                         });
                     },
                     "record 0 has no member isOK"},
-        JournalCase{"TheTasksAsThePlayer", "PlayerListText.Json",
-                    [](const std::string& dir) { return Read(dir + "/TaskListText.Json"); },
-                    "record 0 has no member equipMaxLevel"},
+        JournalCase{
+            "TheTasksAsThePlayer", "PlayerListText.Json",
+            [](const std::string& dir) { return ReadOrMissing(dir + "/TaskListText.Json"); },
+            "record 0 has no member equipMaxLevel"},
         JournalCase{"APlayerRecordCutShort", "PlayerListText.Json",
                     [](const std::string&) {
                         return std::string(R"({"data":[{"equipMaxLevel":15,"hammerNumber":4}]})");
@@ -486,9 +484,10 @@ INSTANTIATE_TEST_SUITE_P(
         JournalCase{"NoLevelOnePictures", "EquipOneListText.Json",
                     [](const std::string&) { return std::string(R"({"data":[]})"); },
                     "it holds 0 records where the file holds 1"},
-        JournalCase{"TheSkinsAsTheLevelOnePictures", "EquipOneListText.Json",
-                    [](const std::string& dir) { return Read(dir + "/EquipOtherListText.Json"); },
-                    "record 0 has no member equipIcon"},
+        JournalCase{
+            "TheSkinsAsTheLevelOnePictures", "EquipOneListText.Json",
+            [](const std::string& dir) { return ReadOrMissing(dir + "/EquipOtherListText.Json"); },
+            "record 0 has no member equipIcon"},
         JournalCase{"ASkinCutShort", "EquipOtherListText.Json",
                     [](const std::string& dir) {
                         return Changed(dir, "EquipOtherListText.Json", [](auto& j) {
@@ -522,12 +521,12 @@ TEST(SaveJournal, WithTheGamesOwnTextsIsReplayed) {
                     {{"name", "TaskListText.Json"}, {"text", tasks}},
                     {{"name", "EquipOtherListText.Json"}, {"text", skins}}};
     const std::string journal = dir.File(SaveQueue::kJournalName);
-    WriteRaw(journal, doc.dump());
+    WriteBytes(journal, doc.dump());
     LogCapture log;
     { DataWorld run(dir.Path()); }
-    EXPECT_EQ(Read(dir.File("PlayerListText.Json")), player);
-    EXPECT_EQ(Read(dir.File("TaskListText.Json")), tasks);
-    EXPECT_EQ(Read(dir.File("EquipOtherListText.Json")), skins);
+    EXPECT_EQ(ReadOrMissing(dir.File("PlayerListText.Json")), player);
+    EXPECT_EQ(ReadOrMissing(dir.File("TaskListText.Json")), tasks);
+    EXPECT_EQ(ReadOrMissing(dir.File("EquipOtherListText.Json")), skins);
     EXPECT_FALSE(engine::FileExists(journal));
     EXPECT_FALSE(engine::FileExists(journal + ".broken"));
     EXPECT_EQ(LogCapture::Count(log.Lines(), "save journal"), 0u);
@@ -545,7 +544,7 @@ class StoredNumbers : public ::testing::TestWithParam<StoredNumber> {};
 
 TEST_P(StoredNumbers, AreClampedOnReadingAndSumsNeverOverflow) {
     TempDir dir;
-    WriteRaw(dir.File("PlayerListText.Json"), GetParam().record);
+    WriteBytes(dir.File("PlayerListText.Json"), GetParam().record);
     LogCapture log;
     DataWorld run(dir.Path());
     playerInfo& p = run.player();
@@ -582,11 +581,11 @@ TEST(OversizedDocument, IsKeptAsideAndNotReadAgainAtEveryGameStart) {
     for (int i = 0; i < 60000; ++i)
         big += R"({"equipID":2002,"equipName":"x"},)";
     big += R"({"equipID":2002}]})";
-    WriteRaw(dir.File("EquipOtherListText.Json"), big);
+    WriteBytes(dir.File("EquipOtherListText.Json"), big);
     LogCapture log;
     DataWorld run(dir.Path());
     EXPECT_EQ(run.player().GetAllOtherEquipListData().size(), 19u);
-    EXPECT_EQ(Read(dir.File("EquipOtherListText.Json.broken")), big);
+    EXPECT_EQ(ReadOrMissing(dir.File("EquipOtherListText.Json.broken")), big);
     EXPECT_EQ(LogCapture::Count(log.Lines(), "far larger than a save can be"), 1u);
 }
 

@@ -16,6 +16,7 @@
 #include "data_fixture.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -263,10 +264,9 @@ TEST_F(SceneSettingsFile, TheShippedFileIsTakenWhole) {
 
 TEST_F(SceneSettingsFile, LoadWritesTheLinesToThePlatformLog) {
     Write(R"({"board": {"columns": 512, "rows": 512}})");
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     engine::LogCapture capture;
     const SceneSettings s = SceneSettings::Load(dir.Path());
-    engine::Log::SetEcho(true);
     EXPECT_EQ(capture.Lines(),
               (Strings{"Settings/Scene.json: board.columns must be an integer from 2 to 5, not "
                        "512; the default 5 is used",

@@ -23,9 +23,13 @@ inline SessionOptions On(const std::string& dir, uint64_t seed = 1) {
     return o;
 }
 
-inline bool Shown(GameSession& s, const char* path) {
-    const engine::GameObject* o = s.world().FindPath(path);
+/// Shown: present, not destroyed and active in the hierarchy.
+inline bool Shown(engine::World& w, const std::string& path) {
+    const engine::GameObject* o = w.FindPath(path);
     return o && !o->IsDestroyed() && o->ActiveInHierarchy();
+}
+inline bool Shown(GameSession& s, const std::string& path) {
+    return Shown(s.world(), path);
 }
 
 /// A press as a finger's: false, and nothing done, when the button is not on screen.

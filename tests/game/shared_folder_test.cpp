@@ -24,6 +24,8 @@
 #include "game/config/csv_table.h"
 #include "game/player/player_info.h"
 #include "game/player/score_ranking.h"
+#include "quiet_log.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -54,12 +56,7 @@ std::vector<std::string> Names(const Snapshot& s) {
     return names;
 }
 
-SessionOptions On(const std::string& dir, uint64_t seed) {
-    SessionOptions o;
-    o.dataDir = dir;
-    o.seed = seed;
-    return o;
-}
+using testsession::On;
 
 // What an earlier run leaves: the four documents, prefs.json, Ranking.json, a game in progress
 // and (as if it stopped in the middle of a settlement) a journal.
@@ -220,8 +217,11 @@ TEST(SharedDataFolder, ASecondRunnerOnTheFolderOfARunningGameWritesNothingThere)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // Each side holds only its own ends: a death on either side ends the other's read.
+        close(toParent[0]);
+        close(toChild[1]);
         // The first copy: owns the folder, waits while the second runs, then plays 15 games.
-        engine::Log::SetEcho(false);
+        const testsupport::QuietLog quiet;
         int best = 0;
         {
             GameSession first(On(dir.Path(), 1));

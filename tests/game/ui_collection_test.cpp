@@ -11,6 +11,7 @@
 #include "game/ui/panel_ranking.h"
 #include "game/ui/panel_task.h"
 #include "game/ui/ui_kit.h"
+#include "test_files.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -21,12 +22,7 @@ const std::string kCells = "Canvas/PanelEquip/OneEquipMenu/OneEquipList";
 const std::string kRows = "Canvas/PanelEquip/OtherEquipMenu/OtherEquipList";
 const std::string kTasks = "Canvas/PanelTask/TaskList";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadText;
 
 class Panels : protected testdata::TempDir, public UiTest {
   protected:
@@ -43,7 +39,7 @@ class Panels : protected testdata::TempDir, public UiTest {
         const std::string path = File(Doc::kFileName);
         Doc doc;
         std::string reason;
-        ASSERT_EQ(save::Parse(ReadFile(path), doc, reason), save::ReadStatus::Ok) << reason;
+        ASSERT_EQ(save::Parse(ReadText(path), doc, reason), save::ReadStatus::Ok) << reason;
         edit(doc);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << save::Serialize(doc);
         Launch(Options());
@@ -65,7 +61,7 @@ class Panels : protected testdata::TempDir, public UiTest {
             if (!c->IsDestroyed()) out.push_back(c->Get<ToggleEquip>());
         return out;
     }
-    std::string SavedOther() { return ReadFile(File(OtherEquipList::kFileName)); }
+    std::string SavedOther() { return ReadText(File(OtherEquipList::kFileName)); }
 };
 
 TEST_F(Panels, TheStartScreenShowsTheChicksANewPlayerHas) {

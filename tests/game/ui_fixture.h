@@ -23,6 +23,7 @@
 #include "game/player/player_info.h"
 #include "game/services/audio_manager.h"
 #include "game/ui/ui_mangger.h"
+#include "quiet_log.h"
 
 namespace testui {
 
@@ -100,7 +101,6 @@ inline std::vector<std::string> BoardWithOneGroup() {
 class UiTest : public testing::Test {
   protected:
     explicit UiTest(SessionOptions options = {}) {
-        engine::Log::SetEcho(false);
         // A session starts as the application does: the entry scene sets the ad front up, then
         // the game scene runs its first frame. The recorder goes in from then on.
         Launch(options);
@@ -108,7 +108,6 @@ class UiTest : public testing::Test {
     ~UiTest() override {
         session.reset();
         Ad::Tool::AdManager::DestroyInstance();
-        engine::Log::SetEcho(true);
     }
 
     /// Starts the application (again): a new session, on the options' data folder.
@@ -222,6 +221,7 @@ class UiTest : public testing::Test {
         return s && s->clip ? s->clip->name : "";
     }
 
+    testsupport::QuietLog quiet_;  // first made, last gone
     std::shared_ptr<RecordingAds::Journal> ads;
     std::unique_ptr<GameSession> session;
 };

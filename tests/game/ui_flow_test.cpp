@@ -2,6 +2,8 @@
 // restart, game over and play again, the stored best score, the mask, ranking and quitting.
 #include <filesystem>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "data_fixture.h"
 #include "engine/prefs.h"
@@ -324,22 +326,42 @@ TEST_F(Flow, RankingHandlersOnlySetTheFlagAndTheControlsOpenAnEmptyList) {
     EXPECT_FALSE(Shown("Canvas/PanelRanking"));
 }
 
-TEST_F(Flow, ExitFromThePauseQuits) {
-    StartAndCloseGuidance();
-    Tap("Canvas/PanelMain/HUD/PauseButton");
+// The exit of the pause panel and of the game-over panel: the click's sound and the quit,
+// whichever panel it came from; the game-over panel's also says so in the log.
+struct ExitCase {
+    const char* name;
+    bool gameOver;  // from the game-over panel, else from the pause panel
+    const char* exitButton;
+    bool logsQuit;  // writes "退出游戏"
+};
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExitQuits : public Flow, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitQuits, WithTheClicksSound) {
+    if (GetParam().gameOver) {
+        EndTheGame(10);
+    } else {
+        StartAndCloseGuidance();
+        Tap("Canvas/PanelMain/HUD/PauseButton");
+    }
     const unsigned plays = EffectPlays();
-    Press("Canvas/PanelPush/ExitButton");
+    engine::LogCapture log;
+    Press(GetParam().exitButton);
     EXPECT_TRUE(world().QuitRequested());
+    if (GetParam().logsQuit) {
+        EXPECT_TRUE(log.Contains("退出游戏"));
+    }
     EXPECT_EQ(EffectPlays(), plays + 1);
 }
 
-TEST_F(Flow, ExitFromGameOverQuits) {
-    EndTheGame(10);
-    engine::LogCapture log;
-    Press("Canvas/PanelGameOver/ExitButton");
-    EXPECT_TRUE(log.Contains("退出游戏"));
-    EXPECT_TRUE(world().QuitRequested());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Exits, ExitQuits,
+    testing::Values(ExitCase{"FromThePause", false, "Canvas/PanelPush/ExitButton", false},
+                    ExitCase{"FromGameOver", true, "Canvas/PanelGameOver/ExitButton", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- without the packaged pictures ----
 

@@ -15,6 +15,7 @@
 #include "engine/ui.h"
 #include "game/app/game_scene.h"
 #include "game/ui/flow_panels.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_P(NewTexts, EachFitsItsLabelAndWrapsWell) {
     if (!TTF_WasInit()) TTF_Init();
 
     const auto [w, h] = GetParam();
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     SessionOptions o;
     o.screenWidth = w;
     o.screenHeight = h;
@@ -98,7 +99,6 @@ TEST_P(NewTexts, EachFitsItsLabelAndWrapsWell) {
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
-    engine::Log::SetEcho(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NewTexts,

@@ -20,6 +20,7 @@
 #include "game/app/autoplay_policy.h"
 #include "game/app/game_scene.h"
 #include "game/ui/ui_mangger.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ struct Stage {
 };
 
 TEST(PartialRedraw, GivesThePixelsOfWholeFramesFrameByFrame) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     SessionOptions o;
     o.screenWidth = 540;
     o.screenHeight = 960;
@@ -146,7 +147,6 @@ TEST(PartialRedraw, GivesThePixelsOfWholeFramesFrameByFrame) {
                 << stage.name << ", frame " << f;
         }
     }
-    engine::Log::SetEcho(true);
 }
 
 // A frame is left out only when it would be the very picture the target still holds, and what

@@ -23,6 +23,7 @@
 #include "game/app/autoplay_policy.h"
 #include "game/app/game_scene.h"
 #include "game/ui/ui_mangger.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ TEST(TextPictures, LookTheSameWhateverSizesWereDrawnBefore) {
 // The window's first frame made ahead without a renderer (on another thread while the display
 // opens) draws the very pixels of one made the usual way, and its texts and pictures are ready.
 TEST(PreparedFrame, DrawsThePixelsOfAFrameMadeTheUsualWay) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     SessionOptions o;
     o.screenWidth = 540;
     o.screenHeight = 960;
@@ -311,12 +312,11 @@ TEST(PreparedFrame, DrawsThePixelsOfAFrameMadeTheUsualWay) {
     EXPECT_EQ(std::memcmp(usual.surface->pixels, early.surface->pixels,
                           static_cast<size_t>(usual.surface->pitch) * usual.surface->h),
               0);
-    engine::Log::SetEcho(true);
 }
 
 // A first game drawn frame by frame as the window draws it: no picture file is decoded twice.
 TEST(PictureCache, AGameDecodesEachPictureFileOnce) {
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     SessionOptions o;
     o.screenWidth = 540;
     o.screenHeight = 960;
@@ -348,7 +348,6 @@ TEST(PictureCache, AGameDecodesEachPictureFileOnce) {
     const auto counts = frames.PictureCounts();
     EXPECT_EQ(counts.decodes, static_cast<long long>(drawn.size()));
     EXPECT_LE(counts.scaledBytes, engine::sdl::PictureCache::Limits{}.scaledBytes);
-    engine::Log::SetEcho(true);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/app/game_scene.h"
 #include "game/board/eliminate_manager.h"
 #include "game/board/soil_item.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class ScreenShapes : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(ScreenShapes, WholeBoardIsInsideAndEveryCellShowsItsGround) {
     const auto [w, h] = GetParam();
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     SessionOptions o;
     o.screenWidth = w;
     o.screenHeight = h;
@@ -106,7 +107,6 @@ TEST_P(ScreenShapes, WholeBoardIsInsideAndEveryCellShowsItsGround) {
         }
     }
     SDL_FreeSurface(picture);
-    engine::Log::SetEcho(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenShapes,

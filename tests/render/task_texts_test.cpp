@@ -13,6 +13,7 @@
 #include "game/app/game_scene.h"
 #include "game/config/config_manager.h"
 #include "game/ui/panel_task.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_P(TaskTexts, EveryRowAndEveryTipFitsOneLine) {
     Fonts fonts(fontPath);
 
     const auto [w, h] = GetParam();
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     SessionOptions o;
     o.screenWidth = w;
     o.screenHeight = h;
@@ -95,7 +96,6 @@ TEST_P(TaskTexts, EveryRowAndEveryTipFitsOneLine) {
         EXPECT_LE(static_cast<float>(width), Fonts::BoxWidth(*tipLabel))
             << row->TaskRewardDescription() << " (" << Fonts::PixelSize(*tipLabel) << " px)";
     }
-    engine::Log::SetEcho(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TaskTexts,

@@ -18,6 +18,7 @@
 #include "engine/ui.h"
 #include "game/app/app_identity.h"
 #include "game/app/game_scene.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ class ConfirmationQuestions : public testing::TestWithParam<QuestionCase> {};
 TEST_P(ConfirmationQuestions, NoLineHoldsASingleCharacter) {
     const QuestionCase c = GetParam();
     const Skill& skill = kSkills[c.skill];
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     SessionOptions o;
     o.screenWidth = c.width;
     o.screenHeight = c.height;
@@ -178,7 +179,6 @@ TEST_P(ConfirmationQuestions, NoLineHoldsASingleCharacter) {
             << text.text << ": a line of ink " << band.right - band.left + 1 << " px wide at "
             << pixelSize << " px";
     SDL_FreeSurface(picture);
-    engine::Log::SetEcho(true);
 }
 
 std::vector<QuestionCase> Cases() {
@@ -205,7 +205,7 @@ class RulesPage : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(RulesPage, EveryRuleFitsItsBox) {
     const auto [w, h] = GetParam();
-    engine::Log::SetEcho(false);
+    const testsupport::QuietLog quiet;
     SessionOptions o;
     o.screenWidth = w;
     o.screenHeight = h;
@@ -253,7 +253,6 @@ TEST_P(RulesPage, EveryRuleFitsItsBox) {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
     SDL_FreeSurface(picture);
-    engine::Log::SetEcho(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RulesPage,
