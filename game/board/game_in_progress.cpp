@@ -14,8 +14,6 @@
 #include "game/core/counts.h"
 #include "game/events/event_manager.h"
 #include "game/player/player_info.h"
-#include "game/ui/panel_buttom.h"
-#include "game/ui/ui_mangger.h"
 
 namespace {
 
@@ -331,15 +329,9 @@ bool GameInProgress::Restore() {
     player->ColorNumber(g.colour);
     player->MoveNumber(g.move);
     player->EquipMaxLevel(g.equipMaxLevel);
-    UIMangger* screens = UIMangger::Instance();
-    screens->OnPlayGameCtntrollerPanel();  // announces the skill counters too
+    if (showRestored_) showRestored_();  // the in-game screen, which announces the counters
     EventManager::Instance()->OnTriggerEventSetStepNumberText(g.steps);
     EventManager::Instance()->OnTriggerEventSetCurrentScoreMenu(g.score);
-    if (PanelButtom* bar = screens->panelButton.get()) {
-        g.hammer > 0 ? bar->OpenHammerInteractable() : bar->CloseHammerInteractable();
-        g.colour > 0 ? bar->OpenColorInteractable() : bar->CloseColorInteractable();
-        g.move > 0 ? bar->OpenMoveInteractable() : bar->CloseMoveInteractable();
-    }
 
     // The board, tile by tile, with the pictures it showed; nothing is replayed.
     board->ClearAllSoil();

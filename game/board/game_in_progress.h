@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -91,9 +92,16 @@ class GameInProgress {
     /// Waits until the file holds what was kept last (the application going to the
     /// background, where the platform may end it without a word).
     void Flush();
-    /// Puts the game found at start on the board as it was: counters, board and pictures, the
-    /// HUD and the skill bar. False, with nothing changed, when there is none to put back.
+    /// Puts the game found at start on the board as it was: counters, board and pictures, and
+    /// the HUD's numbers; the screens show it through ShowRestored. False, with nothing
+    /// changed, when there is none to put back.
     bool Restore();
+    /// What the screens show of a game put back (the in-game screen, the skill buttons its
+    /// uses allow), called by Restore once the player state's counters hold the kept ones and
+    /// before the HUD hears the steps and score. The screens register it, so that the keeper
+    /// calls none of them.
+    using ShowRestored = std::function<void()>;
+    void OnRestored(ShowRestored show) { showRestored_ = std::move(show); }
 
     /// Off: nothing is written or removed (to measure what keeping the game costs).
     void SetEnabled(bool on) { enabled_ = on; }
@@ -122,4 +130,5 @@ class GameInProgress {
     bool unreadable_ = false;  // the file could not be read: never write over it
     bool shared_ = false;      // the folder is another process's: never write to it
     bool failureLogged_ = false;
+    ShowRestored showRestored_;
 };

@@ -63,6 +63,16 @@ void HidePanel(const engine::Link<P>& panel) {
 
 }  // namespace
 
+void UIMangger::Start() {
+    // Those of this world, when it has them; none is made for it.
+    const engine::Link<UIMangger> screens = engine::LinkTo(this);
+    if (auto* controller = GameController::Existing()) {
+        controller->GameKeeper().OnRestored([screens] {
+            if (auto* s = screens.get()) s->ShowRestoredGame();
+        });
+    }
+}
+
 void UIMangger::InIt() {
     auto* p = playerInfo::Instance();
     EventManager::Instance()->OnTriggerEventSetSkillNumberData(std::to_string(p->HammerNumber()),
@@ -112,6 +122,16 @@ void UIMangger::OnRmrematchGameControllerPanel() {
         bar->OpenHammerInteractable();
         bar->OpenColorInteractable();
         bar->OpenMoveInteractable();
+    }
+}
+
+void UIMangger::ShowRestoredGame() {
+    OnPlayGameCtntrollerPanel();  // announces the skill counters too
+    const auto* p = playerInfo::Instance();
+    if (auto* bar = panelButton.get()) {
+        p->HammerNumber() > 0 ? bar->OpenHammerInteractable() : bar->CloseHammerInteractable();
+        p->ColorNumber() > 0 ? bar->OpenColorInteractable() : bar->CloseColorInteractable();
+        p->MoveNumber() > 0 ? bar->OpenMoveInteractable() : bar->CloseMoveInteractable();
     }
 }
 
