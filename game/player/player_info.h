@@ -1,5 +1,6 @@
-// The player state: the counters of the game in progress, the four saved documents and the
-// picture lists built from them, and the settlement of achieved tasks.
+// The player state: the counters of the game in progress (player_info.cpp), the four saved
+// documents and the picture lists built from them (player_documents.cpp), and the settlement
+// of achieved tasks (player_settlement.cpp).
 #pragma once
 
 #include <cstdint>
