@@ -11,8 +11,6 @@
 #include "game/core/counts.h"
 #include "game/events/event_manager.h"
 #include "game/player/const_manager.h"
-#include "game/ui/panel_buttom.h"
-#include "game/ui/ui_mangger.h"
 
 // ---- game start and scoring ----
 
@@ -64,48 +62,40 @@ void playerInfo::RaiseSkillNumbers() {
 
 // ---- skills ----
 
-namespace {
-
-PanelButtom* SkillBar() {
-    return UIMangger::Instance()->panelButton.get();
-}
-
-}  // namespace
-
 // Adding uses makes the skill's button usable again; the counter stops at 999.
-void playerInfo::AddSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*open)()) {
-    if (auto* bar = SkillBar()) (bar->*open)();
+void playerInfo::AddSkillUses(int32_t& counter, int32_t num, Skill skill) {
+    if (skillUsable_) skillUsable_(skill, true);
     counter = counts::AddSkillUsesCapped(counter, num);
     RaiseSkillNumbers();
 }
 
 // Spending the last use makes the skill's button stop taking presses; never below 0.
-void playerInfo::ReduceSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*close)()) {
+void playerInfo::ReduceSkillUses(int32_t& counter, int32_t num, Skill skill) {
     // Taken as a sum, so that a negative num cannot overflow it.
     counter =
         static_cast<int32_t>(std::clamp<int64_t>(int64_t{counter} - num, 0, counts::kMaxSkillUses));
     if (counter <= 0) {
-        if (auto* bar = SkillBar()) (bar->*close)();
+        if (skillUsable_) skillUsable_(skill, false);
         counter = 0;
     }
     RaiseSkillNumbers();
 }
 
 void playerInfo::AddHammerNumber(int32_t num) {
-    AddSkillUses(hammerNumber, num, &PanelButtom::OpenHammerInteractable);
+    AddSkillUses(hammerNumber, num, Skill::Hammer);
 }
 void playerInfo::AddColorNumber(int32_t num) {
-    AddSkillUses(colorNumber, num, &PanelButtom::OpenColorInteractable);
+    AddSkillUses(colorNumber, num, Skill::Colour);
 }
 void playerInfo::AddMoveNumber(int32_t num) {
-    AddSkillUses(moveNumber, num, &PanelButtom::OpenMoveInteractable);
+    AddSkillUses(moveNumber, num, Skill::Move);
 }
 void playerInfo::ReduceHammerNumber(int32_t num) {
-    ReduceSkillUses(hammerNumber, num, &PanelButtom::CloseHammerInteractable);
+    ReduceSkillUses(hammerNumber, num, Skill::Hammer);
 }
 void playerInfo::ReduceColorNumber(int32_t num) {
-    ReduceSkillUses(colorNumber, num, &PanelButtom::CloseColorInteractable);
+    ReduceSkillUses(colorNumber, num, Skill::Colour);
 }
 void playerInfo::ReduceMoveNumber(int32_t num) {
-    ReduceSkillUses(moveNumber, num, &PanelButtom::CloseMoveInteractable);
+    ReduceSkillUses(moveNumber, num, Skill::Move);
 }

@@ -42,8 +42,9 @@ class UIMangger : public SingletonMono<UIMangger> {
     engine::Link<PanelEquip> panelEquip;
     engine::Link<PanelNotice> panelNotice;
 
-    /// Registers what the screens show of a kept game put back, so that the keeper calls no
-    /// screen.
+    /// Registers what the screens show of the game state they are told about (a kept game put
+    /// back; a skill's uses running out or added), so that the keeper and the player state call
+    /// no screen.
     void Start() override;
 
     /// Announces the three skill counters to the skill bar.
