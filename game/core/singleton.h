@@ -71,6 +71,9 @@ class SingletonMono : public engine::Behaviour {
         return &created;
     }
 
+    /// The live T, or nullptr when there is none: never creates one.
+    static T* Existing() { return singleton_detail::Live(instance_); }
+
     void Awake() override { instance_ = engine::LinkTo(static_cast<T*>(this)); }
 
   private:

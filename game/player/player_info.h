@@ -1,8 +1,10 @@
-// The player state: the counters of the game in progress, the four saved documents and the
-// picture lists built from them, and the settlement of achieved tasks.
+// The player state: the counters of the game in progress (player_info.cpp), the four saved
+// documents and the picture lists built from them (player_documents.cpp), and the settlement
+// of achieved tasks (player_settlement.cpp).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +17,6 @@
 #include "game/player/save_queue.h"
 
 class SoilItemData;
-class PanelButtom;
 
 class playerInfo : public SingletonMono<playerInfo> {
   public:
@@ -156,6 +157,12 @@ class playerInfo : public SingletonMono<playerInfo> {
     void ReduceHammerNumber(int32_t num);
     void ReduceColorNumber(int32_t num);
     void ReduceMoveNumber(int32_t num);
+    enum class Skill { Hammer, Colour, Move };
+    /// What the screens do when a skill's uses are added (usable) or run out (not): its button
+    /// takes presses or stops. The screens register it (the skill bar), so that the player
+    /// state calls no screen; without it only the counters change.
+    using SkillUsable = std::function<void(Skill, bool usable)>;
+    void OnSkillUsable(SkillUsable show) { skillUsable_ = std::move(show); }
 
   private:
     void PrepareSaves();
@@ -166,9 +173,10 @@ class playerInfo : public SingletonMono<playerInfo> {
     template <class Doc>
     void LoadOrMakeDefault(Doc& doc, void (playerInfo::*addDefaults)());
     void RaiseSkillNumbers();
-    void AddSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*open)());
-    void ReduceSkillUses(int32_t& counter, int32_t num, void (PanelButtom::*close)());
+    void AddSkillUses(int32_t& counter, int32_t num, Skill skill);
+    void ReduceSkillUses(int32_t& counter, int32_t num, Skill skill);
     std::string DataPath(const std::string& fileName) const;
 
     SaveQueue saves_;
+    SkillUsable skillUsable_;
 };

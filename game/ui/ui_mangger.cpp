@@ -61,7 +61,38 @@ void HidePanel(const engine::Link<P>& panel) {
     if (auto* p = panel.get()) p->Hide();
 }
 
+// A skill's button takes presses or not.
+void SetSkillUsable(PanelButtom* bar, playerInfo::Skill skill, bool usable) {
+    if (!bar) return;
+    switch (skill) {
+        case playerInfo::Skill::Hammer:
+            usable ? bar->OpenHammerInteractable() : bar->CloseHammerInteractable();
+            break;
+        case playerInfo::Skill::Colour:
+            usable ? bar->OpenColorInteractable() : bar->CloseColorInteractable();
+            break;
+        case playerInfo::Skill::Move:
+            usable ? bar->OpenMoveInteractable() : bar->CloseMoveInteractable();
+            break;
+    }
+}
+
 }  // namespace
+
+void UIMangger::Start() {
+    // Those of this world, when it has them; none is made for it.
+    const engine::Link<UIMangger> screens = engine::LinkTo(this);
+    if (auto* player = playerInfo::Existing()) {
+        player->OnSkillUsable([screens](playerInfo::Skill skill, bool usable) {
+            if (auto* s = screens.get()) SetSkillUsable(s->panelButton.get(), skill, usable);
+        });
+    }
+    if (auto* controller = GameController::Existing()) {
+        controller->GameKeeper().OnRestored([screens] {
+            if (auto* s = screens.get()) s->ShowRestoredGame();
+        });
+    }
+}
 
 void UIMangger::InIt() {
     auto* p = playerInfo::Instance();
@@ -113,6 +144,14 @@ void UIMangger::OnRmrematchGameControllerPanel() {
         bar->OpenColorInteractable();
         bar->OpenMoveInteractable();
     }
+}
+
+void UIMangger::ShowRestoredGame() {
+    OnPlayGameCtntrollerPanel();  // announces the skill counters too
+    const auto* p = playerInfo::Instance();
+    SetSkillUsable(panelButton.get(), playerInfo::Skill::Hammer, p->HammerNumber() > 0);
+    SetSkillUsable(panelButton.get(), playerInfo::Skill::Colour, p->ColorNumber() > 0);
+    SetSkillUsable(panelButton.get(), playerInfo::Skill::Move, p->MoveNumber() > 0);
 }
 
 void UIMangger::UIDataReset() {

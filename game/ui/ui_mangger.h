@@ -42,6 +42,11 @@ class UIMangger : public SingletonMono<UIMangger> {
     engine::Link<PanelEquip> panelEquip;
     engine::Link<PanelNotice> panelNotice;
 
+    /// Registers what the screens show of the game state they are told about (a kept game put
+    /// back; a skill's uses running out or added), so that the keeper and the player state call
+    /// no screen.
+    void Start() override;
+
     /// Announces the three skill counters to the skill bar.
     void InIt();
     /// A game starts: the in-game screen replaces the start screen.
@@ -53,6 +58,9 @@ class UIMangger : public SingletonMono<UIMangger> {
     int32_t RaiseBestScore(int32_t score);
     /// A restart: every skill button takes presses again.
     void OnRmrematchGameControllerPanel();
+    /// A kept game is back on the board: the in-game screen replaces the start screen, and a
+    /// skill button takes presses only while the game has uses of it left.
+    void ShowRestoredGame();
     /// A restart: the game-over, skill tip and task panels close.
     void UIDataReset();
 

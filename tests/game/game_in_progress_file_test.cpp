@@ -621,6 +621,31 @@ TEST(KeptFile, IsOfferedAtTheNextStartLeftInPlaceAndContinuedAsItWas) {
                                   << KeptText();
 }
 
+// The screens are told of a continued game: the in-game screen, and a skill's button takes
+// presses only while the kept game has uses of it, whatever the saves give a new game.
+TEST(KeptFile, ContinuedShowsTheInGameScreenWithOnlyTheSkillsItHasUsesOf) {
+    ASSERT_FALSE(KeptText().empty()) << "no game was kept";
+    TempDir dir;
+    WriteRaw(dir.File(kept::kFileName), Edit([](Json& j) { j["skills"] = {0, 1, 0}; }));
+    QuietLog log;
+    GameSession s(On(dir.Path(), 9));
+    ASSERT_TRUE(Press(s, kContinue));
+    s.StepFrames(1);
+    EXPECT_TRUE(Shown(s, "Canvas/PanelMain"));
+    EXPECT_FALSE(Shown(s, "Canvas/PanelStart"));
+    const auto usable = [&](const char* name) {
+        const std::string path = std::string("Canvas/PanelMain/PanelButtom/") + name;
+        const engine::GameObject* o = s.world().FindPath(path);
+        const auto* b = o ? o->Get<engine::Button>() : nullptr;
+        EXPECT_TRUE(b) << "no button " << path;
+        return b && b->interactable;
+    };
+    EXPECT_FALSE(usable("HammerButton"));
+    EXPECT_TRUE(usable("ColorButton"));
+    EXPECT_FALSE(usable("MoveButton"));
+    EXPECT_EQ(playerInfo::Instance()->ColorNumber(), 1);
+}
+
 // ---- a file that is there but cannot be read ----
 
 struct UnreadableCase {

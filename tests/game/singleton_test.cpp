@@ -107,6 +107,24 @@ TEST_F(SingletonTest, NextWorldStartsWithoutInstance) {
     EXPECT_EQ(&fresh->world(), world.get());
 }
 
+// Existing answers the live instance and never makes one: none before, none once its object is
+// destroyed, none in the next world.
+TEST_F(SingletonTest, ExistingNeverCreatesAnInstance) {
+    EXPECT_EQ(Solo::Existing(), nullptr);
+    EXPECT_EQ(CountNamed(*world, "Solo"), 0u);
+    Solo& solo = world->CreateObject("a").Add<Solo>();
+    EXPECT_EQ(Solo::Existing(), &solo);
+    world->Destroy(solo.gameObject());
+    EXPECT_EQ(Solo::Existing(), nullptr);
+    Frame();
+    EXPECT_EQ(Solo::Existing(), nullptr);
+    EXPECT_EQ(CountNamed(*world, "Solo"), 0u);
+    ASSERT_NE(Solo::Instance(), nullptr);
+    world.reset();
+    world = std::make_unique<engine::World>();
+    EXPECT_EQ(Solo::Existing(), nullptr);
+}
+
 TEST_F(SingletonTest, NoWorldIsALoudError) {
     world.reset();
     ASSERT_EQ(engine::World::Current(), nullptr);
