@@ -15,7 +15,8 @@ void EliminateManager::GetTenSoilTipGradualChange() {
     if (isFill) return;
     const BoardModel& model = arrSoil.Model();
     // The set's tiles that stand in the grid are not added again.
-    std::vector<size_t> hints;
+    std::vector<size_t>& hints = hintCells_;
+    hints.clear();
     for (const auto& l : matchTenClassEquip)
         if (const SoilItemData* t = l.get(); t && arrSoil.Inside(t->x, t->y))
             hints.push_back(arrSoil.Index(t->x, t->y));

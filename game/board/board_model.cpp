@@ -174,11 +174,9 @@ void GroupSearch::Fit(const BoardModel& board) {
     const size_t cells = board.CellCount();
     if (inGroup_.size() == cells) return;
     for (WorkList* list : {&rows_, &cols_}) {
-        list->in.assign(cells, 0);
         list->walked.assign(cells, 0);
         list->cells.clear();
         list->at.clear();
-        list->stamp = 1;
     }
     inGroup_.assign(cells, 0);
     group_.clear();
@@ -188,7 +186,6 @@ void GroupSearch::Fit(const BoardModel& board) {
 void GroupSearch::Empty(WorkList& list) {
     list.cells.clear();
     list.at.clear();
-    ++list.stamp;
 }
 
 void GroupSearch::EmptyGroup() {
@@ -214,9 +211,10 @@ void GroupSearch::StartRun(const BoardModel& board, int32_t x, int32_t y, int8_t
     const size_t start = board.Index(x, y);
     Add(list, start, x, y);
     list.walked[start] = searchStamp_;
+    // The two walks go apart from the start: no cell is reached twice.
     auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
         list.walked[cell] = searchStamp_;
-        if (list.in[cell] != list.stamp) Add(list, cell, cx, cy);
+        Add(list, cell, cx, cy);
     };
     Walk(board, x, y, colour, -dx, -dy, reach);
     Walk(board, x, y, colour, dx, dy, reach);
@@ -232,23 +230,25 @@ void GroupSearch::JoinGroup(const WorkList& list, size_t from) {
         if (!InGroup(list.cells[i])) AddGroup(list.cells[i]);
 }
 
+// Every cell of a work list is in the group (a first run joins it whole, and a look-for adds
+// each new cell to both), so "in neither the list nor the group" is "not in the group", and
+// a new cell joins the group as it is reached: in the order the rules append it after the
+// walks, as the two walks reach different cells.
 template <GroupSearch::Axis A>
-void GroupSearch::LookAcross(const BoardModel& board, int32_t x, int32_t y) {
+void GroupSearch::LookAcross(const BoardModel& board, size_t from, int32_t x, int32_t y) {
     constexpr int32_t dx = A == Axis::Row ? 1 : 0, dy = A == Axis::Row ? 0 : 1;
     WorkList& list = ListOf<A>();
-    const size_t from = board.Index(x, y);
     if (list.walked[from] == searchStamp_) return;
     list.walked[from] = searchStamp_;
-    // Cells appended now are the only cells of this list that can be outside the group.
-    const size_t before = list.cells.size();
     auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
         list.walked[cell] = searchStamp_;
-        if (list.in[cell] != list.stamp && !InGroup(cell)) Add(list, cell, cx, cy);
+        if (InGroup(cell)) return;
+        Add(list, cell, cx, cy);
+        AddGroup(cell);
     };
     const int8_t colour = board.Colour(from);
     Walk(board, x, y, colour, -dx, -dy, reach);
     Walk(board, x, y, colour, dx, dy, reach);
-    JoinGroup(list, before);
 }
 
 template <GroupSearch::Axis A>
@@ -258,9 +258,9 @@ void GroupSearch::Round(const BoardModel& board) {
         const auto [x, y] = from.at[i];
         // A cell of the row list looks along its column, and the other way round.
         if constexpr (A == Axis::Row)
-            LookAcross<Axis::Col>(board, x, y);
+            LookAcross<Axis::Col>(board, from.cells[i], x, y);
         else
-            LookAcross<Axis::Row>(board, x, y);
+            LookAcross<Axis::Row>(board, from.cells[i], x, y);
     }
     Empty(from);
 }
@@ -275,11 +275,11 @@ void GroupSearch::ColMath(const BoardModel& board, int32_t x, int32_t y, int8_t 
 }
 void GroupSearch::T_and_L_RowLookFor(const BoardModel& board, int32_t x, int32_t y) {
     Fit(board);
-    LookAcross<Axis::Col>(board, x, y);
+    LookAcross<Axis::Col>(board, board.Index(x, y), x, y);
 }
 void GroupSearch::T_and_L_ColLookFor(const BoardModel& board, int32_t x, int32_t y) {
     Fit(board);
-    LookAcross<Axis::Row>(board, x, y);
+    LookAcross<Axis::Row>(board, board.Index(x, y), x, y);
 }
 
 void GroupSearch::WidenRowFirst(const BoardModel& board) {

@@ -151,8 +151,7 @@ class GroupSearch {
     struct WorkList {
         std::vector<size_t> cells;
         std::vector<std::pair<int32_t, int32_t>> at;  // the coordinates of each cell
-        std::vector<uint32_t> in, walked;  // membership marks and walked-from marks per cell
-        uint32_t stamp = 1;
+        std::vector<uint32_t> walked;  // per cell: walked from or through along the list's axis
     };
     enum class Axis { Row, Col };
     template <Axis A>
@@ -162,7 +161,6 @@ class GroupSearch {
     void Fit(const BoardModel& board);
     static void Empty(WorkList& list);
     static void Add(WorkList& list, size_t cell, int32_t x, int32_t y) {
-        list.in[cell] = list.stamp;
         list.cells.push_back(cell);
         list.at.emplace_back(x, y);
     }
@@ -175,7 +173,7 @@ class GroupSearch {
     void StartRun(const BoardModel& board, int32_t x, int32_t y, int8_t colour);
     void JoinGroup(const WorkList& list, size_t from);
     template <Axis A>
-    void LookAcross(const BoardModel& board, int32_t x, int32_t y);
+    void LookAcross(const BoardModel& board, size_t from, int32_t x, int32_t y);
     template <Axis A>
     void Round(const BoardModel& board);
 

@@ -223,7 +223,9 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     void ShowSearchLists();
     std::map<std::string, engine::SpritePtr>* PictureMapOf(ColorType color);
 
-    GroupSearch search_;  // the search's work lists, kept so that a search allocates nothing
+    // The search's work lists and the hint set as cells, kept so that neither allocates anew.
+    GroupSearch search_;
+    std::vector<size_t> hintCells_;
     engine::SequenceHandle fillSequence_;
     engine::SequenceHandle upgradeSequence_;
 };
