@@ -1,6 +1,7 @@
 // The board: the grid of tiles and everything the board operations share (work lists, counters
-// and flags), set-up and refill, taps and the group search, merging and upgrades, connected
-// pictures, hints, skills and the board's task checks.
+// and flags), set-up and refill, taps, merging and upgrades, connected pictures, hints, skills
+// and the board's task checks: the tiles, the animation and the timing, asking the board model
+// (board_model.h) for the rules.
 #pragma once
 
 #include <cstdint>
