@@ -1,5 +1,6 @@
 // The board's whole-board work against a plain breadth-first flood fill over the same colours:
-// the group search from one tile, the game-over test and the hint rebuild.
+// the group search from one tile, the game-over test and the hint rebuild, through the board
+// (tiles and links) and on the board model alone (the ...Model benchmarks).
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -8,6 +9,7 @@
 
 #include "engine/log.h"
 #include "game/app/game_scene.h"
+#include "game/board/board_model.h"
 #include "game/board/eliminate_manager.h"
 #include "game/board/soil_item.h"
 
@@ -166,6 +168,42 @@ void BM_HintRebuild(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(b.n * b.n);
 }
 
+void BM_GroupSearchModel(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)), static_cast<Mode>(state.range(1)));
+    auto [x, y] = StartCell(b);
+    const BoardModel model = b.board().arrSoil.Model();
+    GroupSearch search;
+    size_t tiles = 0;
+    for (auto _ : state) {
+        const std::vector<size_t>* group = search.Find(model, x, y);
+        benchmark::DoNotOptimize(tiles = group ? group->size() : 0);
+    }
+    state.counters["group"] = static_cast<double>(tiles);
+    state.counters["per_tile"] = benchmark::Counter(
+        static_cast<double>(tiles),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_GameOverDetectionModel(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)), static_cast<Mode>(state.range(1)));
+    const BoardModel model = b.board().arrSoil.Model();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model.GameOver());
+}
+
+void BM_HintRebuildModel(benchmark::State& state) {
+    Board b(static_cast<int>(state.range(0)), static_cast<Mode>(state.range(1)));
+    const BoardModel model = b.board().arrSoil.Model();
+    GroupSearch search;
+    std::vector<size_t> hints;
+    for (auto _ : state) {
+        hints.clear();
+        model.AddHints(hints, search);
+        benchmark::DoNotOptimize(hints.data());
+    }
+    state.counters["cells"] = static_cast<double>(b.n * b.n);
+}
+
 void BM_FloodFillLabelling(benchmark::State& state) {
     Board b(static_cast<int>(state.range(0)), static_cast<Mode>(state.range(1)));
     std::vector<int> label(b.colours.size());
@@ -184,6 +222,7 @@ void Sizes(benchmark::internal::Benchmark* bm) {
 }
 
 BENCHMARK(BM_GroupSearch)->Apply(Sizes);
+BENCHMARK(BM_GroupSearchModel)->Apply(Sizes);
 BENCHMARK(BM_FloodFill)->Apply(Sizes);
 void GameOverSizes(benchmark::internal::Benchmark* bm) {
     Sizes(bm);
@@ -192,7 +231,9 @@ void GameOverSizes(benchmark::internal::Benchmark* bm) {
 }
 
 BENCHMARK(BM_GameOverDetection)->Apply(GameOverSizes);
+BENCHMARK(BM_GameOverDetectionModel)->Apply(GameOverSizes);
 BENCHMARK(BM_HintRebuild)->Apply(Sizes);
+BENCHMARK(BM_HintRebuildModel)->Apply(Sizes);
 BENCHMARK(BM_FloodFillLabelling)->Apply(Sizes);
 
 }  // namespace

@@ -29,7 +29,7 @@ fi
 
 dir="${FUZZ_BUILD_DIR:-build/fuzz}"
 seconds="${FUZZ_SECONDS:-30}"
-all=(csv_tables table_saves save_documents ad_id_file preferences game_in_progress)
+all=(csv_tables table_saves save_documents ad_id_file preferences game_in_progress board_model)
 targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=("${all[@]}")
 

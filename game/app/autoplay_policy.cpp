@@ -7,6 +7,7 @@
 
 #include "engine/prefs.h"
 #include "game/app/autoplay.h"
+#include "game/board/board_model.h"
 #include "game/board/eliminate_manager.h"
 #include "game/board/game_controller.h"
 #include "game/board/soil_item.h"
@@ -81,63 +82,32 @@ void CancelSkill() {
 
 namespace {
 
-// The colours of a settled board, for trying skills without touching it.
-class Snapshot {
-  public:
-    Snapshot() {
-        const auto* b = EliminateManager::Instance();
-        cols_ = b->xCol;
-        rows_ = b->yRow;
-        cells_.assign(static_cast<size_t>(cols_ * rows_), ColorType::Null);
-        for (int x = 0; x < cols_; ++x)
-            for (int y = 0; y < rows_; ++y)
-                if (const SoilItemData* t = b->arrSoil.At(x, y))
-                    if (const SoilItemColor* c = t->SoilItemColorCommponent()) At(x, y) = c->color;
-    }
-    int Cols() const { return cols_; }
-    int Rows() const { return rows_; }
-    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < cols_ && y < rows_; }
-    ColorType& At(int x, int y) { return cells_[static_cast<size_t>(x * rows_ + y)]; }
-    ColorType At(int x, int y) const { return cells_[static_cast<size_t>(x * rows_ + y)]; }
+// What the board would be after a skill is tried on a copy of its model: the size of the group
+// a cell then has (1 for a tile that joins nothing), and the largest one.
+int Region(const BoardModel& board, GroupSearch& search, int x, int y) {
+    const std::vector<size_t>* group = search.Find(board, x, y);
+    return group ? static_cast<int>(group->size()) : 1;
+}
 
-    /// Size of the connected same-colour region around (x, y); gold and unknown cells join
-    /// nothing.
-    int Region(int x, int y) const {
-        const ColorType c = At(x, y);
-        if (c == ColorType::Null || c == ColorType::Gold) return 1;
-        std::vector<char> seen(cells_.size(), 0);
-        std::vector<std::pair<int, int>> todo{{x, y}};
-        seen[static_cast<size_t>(x * rows_ + y)] = 1;
-        int n = 0;
-        while (!todo.empty()) {
-            auto [cx, cy] = todo.back();
-            todo.pop_back();
-            ++n;
-            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const int nx = cx + dx, ny = cy + dy;
-                if (!Inside(nx, ny) || At(nx, ny) != c) continue;
-                auto& s = seen[static_cast<size_t>(nx * rows_ + ny)];
-                if (!s) {
-                    s = 1;
-                    todo.push_back({nx, ny});
-                }
-            }
-        }
-        return n;
-    }
-    int LargestRegion() const {
-        int best = 0;
-        for (int x = 0; x < cols_; ++x)
-            for (int y = 0; y < rows_; ++y)
-                best = std::max(best, Region(x, y));
-        return best;
-    }
+int LargestRegion(const BoardModel& board, GroupSearch& search) {
+    int best = 0;
+    for (int x = 0; x < board.Cols(); ++x)
+        for (int y = 0; y < board.Rows(); ++y)
+            best = std::max(best, Region(board, search, x, y));
+    return best;
+}
 
-  private:
-    int cols_ = 0;
-    int rows_ = 0;
-    std::vector<ColorType> cells_;
-};
+// A cell's colour; Null for a cell without one.
+ColorType ColourAt(const BoardModel& board, int x, int y) {
+    const int8_t c = board.Colour(board.Index(x, y));
+    return c == BoardModel::kNoColour ? ColorType::Null : ColorTypeFromInt(c);
+}
+
+// Puts the colour and level of one cell of `from` into a cell of `to`.
+void CopyCell(const BoardModel& from, int fx, int fy, BoardModel& to, int tx, int ty) {
+    const size_t cell = from.Index(fx, fy);
+    to.Set(to.Index(tx, ty), from.Colour(cell), static_cast<int8_t>(from.Level(cell)));
+}
 
 bool WhiteOrGold(ColorType c) {
     return c == ColorType::White || c == ColorType::Gold;
@@ -159,7 +129,8 @@ int32_t UsesLeft(int32_t skill) {
 // the most uses left. A skill that makes no group still counts (it must be spent for the game
 // to end).
 std::optional<Choice> ChooseSkill() {
-    Snapshot board;
+    const BoardModel& board = EliminateManager::Instance()->arrSoil.Model();
+    GroupSearch search;
     std::optional<Choice> best;
     auto offer = [&](const Choice& c) {
         if (!best || c.size > best->size ||
@@ -173,38 +144,41 @@ std::optional<Choice> ChooseSkill() {
                 for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}}) {
                     const int nx = x + dx, ny = y + dy;
                     if (!board.Inside(nx, ny)) continue;
-                    Snapshot swapped = board;
-                    std::swap(swapped.At(x, y), swapped.At(nx, ny));
-                    const int made = std::max(swapped.Region(x, y), swapped.Region(nx, ny));
+                    BoardModel swapped = board;
+                    CopyCell(board, x, y, swapped, nx, ny);
+                    CopyCell(board, nx, ny, swapped, x, y);
+                    const int made =
+                        std::max(Region(swapped, search, x, y), Region(swapped, search, nx, ny));
                     offer({3, x, y, nx, ny, made >= 2 ? made : 0});
                 }
     }
     if (SkillButtonAccepts(2)) {
         for (int x = 0; x < cols; ++x)
             for (int y = 0; y < rows; ++y) {
-                const ColorType own = board.At(x, y);
+                const ColorType own = ColourAt(board, x, y);
                 if (WhiteOrGold(own) || own == ColorType::Null) continue;
                 for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     const int nx = x + dx, ny = y + dy;
                     if (!board.Inside(nx, ny)) continue;
-                    const ColorType source = board.At(nx, ny);
+                    const ColorType source = ColourAt(board, nx, ny);
                     if (WhiteOrGold(source) || source == own || source == ColorType::Null) continue;
-                    Snapshot recoloured = board;
-                    recoloured.At(x, y) = source;
-                    offer({2, x, y, nx, ny, recoloured.Region(x, y)});
+                    BoardModel recoloured = board;
+                    recoloured.SetColour(x, y, source);
+                    offer({2, x, y, nx, ny, Region(recoloured, search, x, y)});
                 }
             }
     }
     if (SkillButtonAccepts(1)) {
         for (int x = 0; x < cols; ++x)
             for (int y = 0; y < rows; ++y) {
-                if (WhiteOrGold(board.At(x, y)) || board.At(x, y) == ColorType::Null) continue;
+                const ColorType own = ColourAt(board, x, y);
+                if (WhiteOrGold(own) || own == ColorType::Null) continue;
                 // The tiles above fall one row; the new top tile is not known yet.
-                Snapshot fallen = board;
+                BoardModel fallen = board;
                 for (int above = y; above > 0; --above)
-                    fallen.At(x, above) = fallen.At(x, above - 1);
-                fallen.At(x, 0) = ColorType::Null;
-                const int made = fallen.LargestRegion();
+                    CopyCell(board, x, above - 1, fallen, x, above);
+                fallen.Set(fallen.Index(x, 0), BoardModel::kNoColour, 0);
+                const int made = LargestRegion(fallen, search);
                 offer({1, x, y, x, y, made >= 2 ? made : 0});
             }
     }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/prefs.h"
+#include "engine/random.h"
 #include "engine/resources.h"
 #include "game/board/eliminate_manager.h"
 #include "game/board/game_controller.h"
@@ -12,8 +13,22 @@
 #include "game/ui/ui_mangger.h"
 
 namespace {
+
 constexpr const char* kGuidanceKey = "GuidanceIndex_6";
-}
+
+// The world's random numbers, which the refill's new tiles are drawn from.
+class EngineRandom final : public RandomStream {
+  public:
+    explicit EngineRandom(engine::Random& random) : random_(random) {}
+    int32_t Range(int32_t minInclusive, int32_t maxExclusive) override {
+        return random_.Range(minInclusive, maxExclusive);
+    }
+
+  private:
+    engine::Random& random_;
+};
+
+}  // namespace
 
 void EliminateManager::Init() {
     CreatEmpty();
@@ -96,15 +111,14 @@ bool EliminateManager::Fill() {
             throw std::logic_error(
                 "EliminateManager: the NORMAL template lacks its tile behaviours");
         arrSoil.Set(x, 0, engine::LinkTo(tile));
-        const bool yellowAllowed =
-            playerInfo::Instance()->StepNumber() >= 50 || IsExistSoilByColortype(ColorType::White);
-        const int32_t r = yellowAllowed ? 2 : 3;
-        const int32_t colour = world().random().Range(0, color->NumColor() - r);
-        const int32_t level = world().random().Range(0, color->NumEquipColor() - 18);
+        EngineRandom random{world().random()};
+        const NewTile drawn =
+            DrawNewTile(random, arrSoil.Model().YellowAllowed(playerInfo::Instance()->StepNumber()),
+                        color->NumColor(), color->NumEquipColor());
         tile->Init(x, -1, SoilType::NORMAL);
         tile->SoilItemMoveCommpoent()->Move(x, 0, fillTime);
-        color->SetColor(static_cast<ColorType>(colour));
-        color->SetEquipClor(static_cast<EquipType>(level));
+        color->SetColor(static_cast<ColorType>(drawn.colour));
+        color->SetEquipClor(static_cast<EquipType>(drawn.level));
         tile->CloseCollider();
         changed = true;
     }

@@ -1,8 +1,5 @@
-// A tap on the board and the search for the group of connected tiles of one colour.
-//
-// The search keeps its three work lists in the order the walks find tiles; a mark per cell and
-// list makes each membership test constant time, so a search costs time in proportion to the
-// group it finds.
+// A tap on the board and the group of connected tiles of one colour, which the board model's
+// search finds.
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "game/board/eliminate_manager.h"
@@ -29,7 +26,7 @@ void EliminateManager::RayHitEquipPoint() {
     if (!h || !h->CanColor()) return;
     if (MathSoil(h, h->x, h->y)) {
         StopTenSoilTipGradualChange();
-        EmptyGroup();
+        finishmachingEquips.clear();
     }
     hitSoil = engine::LinkTo(h);
     if (isUsingSkills) return;  // the skill pick of this frame takes it from here
@@ -71,7 +68,7 @@ void EliminateManager::HitAffter() {
         EquipmentRating();
         ChangeEquipSprite();
         ContinuousClearDetection();
-        EmptyGroup();
+        finishmachingEquips.clear();
     } else {
         isPlayEquipAni = false;
         hitSoil.reset();
@@ -109,198 +106,60 @@ bool EliminateManager::ClearSoil(int32_t x, int32_t y) {
 
 // ---- the group search ----
 
-template <class F>
-[[gnu::always_inline]] inline void EliminateManager::Walk(int32_t fx, int32_t fy, int8_t colour,
-                                                          int32_t dx, int32_t dy, F reached) const {
-    if (colour == SoilGrid::kNoColour || colour == static_cast<int8_t>(ColorType::Gold)) return;
-    const int32_t steps = dx < 0   ? fx
-                          : dx > 0 ? arrSoil.Cols() - 1 - fx
-                          : dy < 0 ? fy
-                                   : arrSoil.Rows() - 1 - fy;
-    const ptrdiff_t stride = static_cast<ptrdiff_t>(dx) * arrSoil.Rows() + dy;
-    size_t cell = arrSoil.Index(fx, fy);
-    for (int32_t step = 1; step <= steps; ++step) {
-        cell += static_cast<size_t>(stride);
-        if (!arrSoil.HasColour(cell, colour)) return;
-        reached(cell, fx + dx * step, fy + dy * step);
-    }
-}
-
-inline void EliminateManager::Add(WorkList& list, size_t cell, int32_t x, int32_t y,
-                                  SoilLink tile) {
-    list.in[cell] = list.stamp;
-    list.tiles->push_back(std::move(tile));
-    list.cells.push_back({x, y});
-}
-inline void EliminateManager::AddGroup(size_t cell, const SoilLink& tile) {
-    group_[cell] = groupStamp_;
-    finishmachingEquips.push_back(tile);
-    groupCells_.push_back(cell);
-}
-void EliminateManager::Empty(WorkList& list) {
-    list.tiles->clear();
-    list.cells.clear();
-    ++list.stamp;
-}
-void EliminateManager::EmptyGroup() {
+std::vector<SoilLink>* EliminateManager::MathSoil(SoilItemData* equip, int32_t, int32_t) {
+    // The lists are empty between operations; a search starts from empty lists.
+    matchRowEquip.clear();
+    matchColEquip.clear();
     finishmachingEquips.clear();
-    groupCells_.clear();
-    ++groupStamp_;
-}
-
-void EliminateManager::MarkList(WorkList& list) {
-    list.cells.clear();
-    for (const auto& l : *list.tiles) {
-        list.in[arrSoil.Index(l->x, l->y)] = list.stamp;
-        list.cells.push_back({l->x, l->y});
-    }
-}
-
-// Whatever the lists hold already (callers may have filled or emptied them) keeps its meaning
-// for the marks; tiles outside the grid cannot be marked and leave the lists.
-void EliminateManager::MarkListsAsTheyAre() {
-    const size_t cells = arrSoil.CellCount();
-    if (group_.size() != cells) {
-        for (WorkList* list : {&rows_, &cols_}) {
-            list->in.assign(cells, 0);
-            list->walked.assign(cells, 0);
-            list->stamp = 1;
-        }
-        group_.assign(cells, 0);
-        groupStamp_ = searchStamp_ = 1;
-    }
-    // New stamps first: marks of earlier searches mean nothing from here on.
-    ++searchStamp_;
-    ++rows_.stamp;
-    ++cols_.stamp;
-    ++groupStamp_;
-    // The usual case, and a measurable share of a small search: nothing to carry over.
-    if (matchRowEquip.empty() && matchColEquip.empty() && finishmachingEquips.empty()) {
-        rows_.cells.clear();
-        cols_.cells.clear();
-        groupCells_.clear();
-        return;
-    }
-    auto outside = [&](const SoilLink& l) {
-        const SoilItemData* t = l.get();
-        return !t || !arrSoil.Inside(t->x, t->y);
-    };
-    for (auto* list : {&matchRowEquip, &matchColEquip, &finishmachingEquips})
-        if (!list->empty()) std::erase_if(*list, outside);
-    MarkList(rows_);
-    MarkList(cols_);
-    groupCells_.clear();
-    for (const auto& l : finishmachingEquips) {
-        group_[arrSoil.Index(l->x, l->y)] = groupStamp_;
-        groupCells_.push_back(arrSoil.Index(l->x, l->y));
-    }
-}
-
-std::vector<SoilLink>* EliminateManager::MathSoil(SoilItemData* equip, int32_t newX, int32_t newY) {
-    MarkListsAsTheyAre();
     if (equip && equip->CanColor() && arrSoil.Inside(equip->x, equip->y)) {
-        RowMath(equip, newX, newY);
-        WidenRowFirst();
-        if (finishmachingEquips.size() >= 2) return &finishmachingEquips;
-        EmptyGroup();
-        ColMath(equip, newX, newY);
-        WidenColFirst();
-        if (finishmachingEquips.size() >= 2) return &finishmachingEquips;
+        const int8_t colour = static_cast<int8_t>(ToInt(equip->SoilItemColorCommponent()->color));
+        if (const std::vector<size_t>* group =
+                search_.Find(arrSoil.Model(), equip->x, equip->y, colour)) {
+            // The group starts with the tile searched from, wherever the grid has it.
+            finishmachingEquips.reserve(group->size());
+            finishmachingEquips.push_back(engine::LinkTo(equip));
+            for (size_t i = 1; i < group->size(); ++i)
+                finishmachingEquips.push_back(arrSoil.LinkAtIndex((*group)[i]));
+            search_.EmptyGroup();
+            return &finishmachingEquips;
+        }
     }
-    EmptyGroup();
     hitSoil.reset();
     return nullptr;
 }
 
+void EliminateManager::ShowSearchLists() {
+    auto show = [&](const std::vector<size_t>& cells, std::vector<SoilLink>& tiles) {
+        tiles.clear();
+        for (const size_t cell : cells)
+            tiles.push_back(arrSoil.LinkAtIndex(cell));
+    };
+    show(search_.RowList(), matchRowEquip);
+    show(search_.ColList(), matchColEquip);
+    show(search_.Group(), finishmachingEquips);
+}
+
+// A step on its own walks from the tile's cell; the first run with the tile's own colour.
 void EliminateManager::RowMath(SoilItemData* soil, int32_t, int32_t) {
-    StartRun<Axis::Row>(soil);
+    if (!soil || !soil->CanColor() || !arrSoil.Inside(soil->x, soil->y)) return;
+    search_.RowMath(arrSoil.Model(), soil->x, soil->y,
+                    static_cast<int8_t>(ToInt(soil->SoilItemColorCommponent()->color)));
+    ShowSearchLists();
 }
 void EliminateManager::ColMath(SoilItemData* soil, int32_t, int32_t) {
-    StartRun<Axis::Col>(soil);
+    if (!soil || !soil->CanColor() || !arrSoil.Inside(soil->x, soil->y)) return;
+    search_.ColMath(arrSoil.Model(), soil->x, soil->y,
+                    static_cast<int8_t>(ToInt(soil->SoilItemColorCommponent()->color)));
+    ShowSearchLists();
 }
-
-// The start tile is walked from with its own colour, wherever the grid has it.
-template <EliminateManager::Axis A>
-void EliminateManager::StartRun(SoilItemData* soil) {
-    constexpr int32_t dx = A == Axis::Row ? 1 : 0, dy = A == Axis::Row ? 0 : 1;
-    WorkList& list = ListOf<A>();
-    Empty(list);
-    const int32_t x = soil->x, y = soil->y;
-    const size_t start = arrSoil.Index(x, y);
-    Add(list, start, x, y, engine::LinkTo(soil));
-    list.walked[start] = searchStamp_;
-    auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
-        list.walked[cell] = searchStamp_;
-        if (!In(list, cell)) Add(list, cell, cx, cy, arrSoil.LinkAtIndex(cell));
-    };
-    const int8_t colour = static_cast<int8_t>(ToInt(soil->SoilItemColorCommponent()->color));
-    Walk(x, y, colour, -dx, -dy, reach);
-    Walk(x, y, colour, dx, dy, reach);
-    if (list.tiles->size() < 2) {
-        Empty(list);
-        return;
-    }
-    JoinGroup(list, 0);
-}
-
-void EliminateManager::JoinGroup(const WorkList& list, size_t from) {
-    for (size_t i = from; i < list.tiles->size(); ++i) {
-        const size_t cell = arrSoil.Index(list.cells[i].x, list.cells[i].y);
-        if (!InGroup(cell)) AddGroup(cell, (*list.tiles)[i]);
-    }
-}
-
 // A list tile sits in the cell it was found in (newX, newY): the walks start there.
-inline void EliminateManager::T_and_L_RowLookFor(SoilItemData*, int32_t newX, int32_t newY) {
-    LookAcross<Axis::Col>(newX, newY);
+void EliminateManager::T_and_L_RowLookFor(SoilItemData*, int32_t newX, int32_t newY) {
+    if (!arrSoil.Inside(newX, newY)) return;
+    search_.T_and_L_RowLookFor(arrSoil.Model(), newX, newY);
+    ShowSearchLists();
 }
-inline void EliminateManager::T_and_L_ColLookFor(SoilItemData*, int32_t newX, int32_t newY) {
-    LookAcross<Axis::Row>(newX, newY);
-}
-
-template <EliminateManager::Axis A>
-void EliminateManager::LookAcross(int32_t x, int32_t y) {
-    constexpr int32_t dx = A == Axis::Row ? 1 : 0, dy = A == Axis::Row ? 0 : 1;
-    WorkList& list = ListOf<A>();
-    const size_t from = arrSoil.Index(x, y);
-    if (list.walked[from] == searchStamp_) return;
-    list.walked[from] = searchStamp_;
-    // Tiles appended now are the only tiles of this list that can be outside the group.
-    const size_t before = list.tiles->size();
-    auto reach = [&](size_t cell, int32_t cx, int32_t cy) {
-        list.walked[cell] = searchStamp_;
-        if (!In(list, cell) && !InGroup(cell)) Add(list, cell, cx, cy, arrSoil.LinkAtIndex(cell));
-    };
-    const int8_t colour = arrSoil.ColourCode(from);
-    Walk(x, y, colour, -dx, -dy, reach);
-    Walk(x, y, colour, dx, dy, reach);
-    JoinGroup(list, before);
-}
-
-template <EliminateManager::Axis A>
-void EliminateManager::Round() {
-    WorkList& from = ListOf<A>();
-    for (size_t i = 0; i < from.tiles->size(); ++i) {
-        SoilItemData* tile = (*from.tiles)[i].get();
-        const auto [x, y] = from.cells[i];
-        if constexpr (A == Axis::Row)
-            T_and_L_RowLookFor(tile, x, y);
-        else
-            T_and_L_ColLookFor(tile, x, y);
-    }
-    Empty(from);
-}
-
-void EliminateManager::WidenRowFirst() {
-    while (!matchRowEquip.empty() || !matchColEquip.empty()) {
-        Round<Axis::Row>();
-        Round<Axis::Col>();
-    }
-}
-
-void EliminateManager::WidenColFirst() {
-    while (!matchRowEquip.empty() || !matchColEquip.empty()) {
-        Round<Axis::Col>();
-        Round<Axis::Row>();
-    }
+void EliminateManager::T_and_L_ColLookFor(SoilItemData*, int32_t newX, int32_t newY) {
+    if (!arrSoil.Inside(newX, newY)) return;
+    search_.T_and_L_ColLookFor(arrSoil.Model(), newX, newY);
+    ShowSearchLists();
 }

@@ -19,18 +19,6 @@ int32_t LevelOf(const SoilLink& l) {
 
 }  // namespace
 
-int32_t EliminateManager::SizeBonus(size_t n) {
-    if (n <= 2) return 0;
-    if (n <= 4) return 1;
-    if (n <= 8) return 2;
-    if (n <= 12) return 3;
-    if (n <= 16) return 4;
-    if (n <= 20) return 5;
-    if (n <= 22) return 6;
-    if (n <= 24) return 7;
-    return 8;
-}
-
 void EliminateManager::EquipmentRating() {
     // Lowest level first; tiles of equal level keep their order.
     std::stable_sort(finishmachingEquips.begin(), finishmachingEquips.end(),
@@ -39,34 +27,38 @@ void EliminateManager::EquipmentRating() {
         DebugManager::Instance()->MyDebug(ToString(EquipTypeFromInt(LevelOf(l) + 1)) +
                                           "装备技能索引");
     if (finishmachingEquips.empty()) return;
-    maxEquipIndex = LevelOf(finishmachingEquips.back());
-    minEquipIndex = LevelOf(finishmachingEquips.front()) + 1;
-    clearSoilNumber = SizeBonus(finishmachingEquips.size());
+    const GroupRating r =
+        RateGroup(LevelOf(finishmachingEquips.front()), LevelOf(finishmachingEquips.back()),
+                  finishmachingEquips.size());
+    maxEquipIndex = r.maxEquipIndex;
+    minEquipIndex = r.minEquipIndex;
+    clearSoilNumber = r.clearSoilNumber;
 }
 
 void EliminateManager::ChangeEquipSprite() {
     SoilItemData* h = hitSoil.get();
     if (!h || !h->CanColor()) return;
     SoilItemColor* c = h->SoilItemColorCommponent();
-    addEquipIndex = minEquipIndex + maxEquipIndex + clearSoilNumber;
-    if (addEquipIndex >= 9 && h->type == SoilType::NORMAL) {
-        h->Type(SoilType::WRITE);
-        c->SetColor(ColorType::White);
-        addEquipIndex = 9;
-        whiteSoilNumber = counts::AddSaturating(whiteSoilNumber, 1);
-    } else if (h->type == SoilType::WRITE && addEquipIndex >= 10) {
-        h->Type(SoilType::GOLD);
-        c->SetColor(ColorType::Gold);
-        const int32_t cap = playerInfo::Instance()->EquipMaxLevel();
-        if (addEquipIndex - clearSoilNumber > cap) addEquipIndex = cap;
-        if (addEquipIndex <= 10) {
-            addEquipIndex = 10;
-            DebugManager::Instance()->MyDebug("升级为十一级装备");
-        } else {
-            const int32_t bySize = static_cast<int32_t>(finishmachingEquips.size()) + 8;
-            addEquipIndex = bySize >= cap ? cap : bySize;
-            DebugManager::Instance()->MyDebug("升级为其他等级的装备");
-        }
+    const UpgradeTarget target =
+        UpgradeOf(h->type, {minEquipIndex, maxEquipIndex, clearSoilNumber},
+                  finishmachingEquips.size(), playerInfo::Instance()->EquipMaxLevel());
+    addEquipIndex = target.level;
+    switch (target.promotion) {
+        case Promotion::None:
+            break;
+        case Promotion::White:
+            h->Type(SoilType::WRITE);
+            c->SetColor(ColorType::White);
+            whiteSoilNumber = counts::AddSaturating(whiteSoilNumber, 1);
+            break;
+        case Promotion::GoldEleven:
+        case Promotion::GoldBySize:
+            h->Type(SoilType::GOLD);
+            c->SetColor(ColorType::Gold);
+            DebugManager::Instance()->MyDebug(target.promotion == Promotion::GoldEleven
+                                                  ? "升级为十一级装备"
+                                                  : "升级为其他等级的装备");
+            break;
     }
     levelTextPref =
         EventManager::Instance()->OnTriggerEventInStantiateLevelText(h->transform().Position());

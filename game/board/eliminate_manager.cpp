@@ -9,8 +9,7 @@ void SoilGrid::Allocate(int32_t cols, int32_t rows) {
     rows_ = rows > 0 ? rows : 0;
     const size_t cells = static_cast<size_t>(cols_) * static_cast<size_t>(rows_);
     cells_.assign(cells, SoilLink{});
-    colours_.assign(cells, kNoColour);
-    levels_.assign(cells, 0);
+    model_ = BoardModel(cols_, rows_);
 }
 
 void SoilGrid::Set(int32_t x, int32_t y, SoilLink tile) {
@@ -19,15 +18,13 @@ void SoilGrid::Set(int32_t x, int32_t y, SoilLink tile) {
     // The tile that had this cell as its own leaves it; one that moved on keeps its new cell.
     if (SoilItemData* old = cells_[cell].get(); old && old->gridCell_ == static_cast<int32_t>(cell))
         old->gridCell_ = -1;
-    colours_[cell] = kNoColour;
-    levels_[cell] = 0;
+    model_.Set(cell, kNoColour, 0);
     if (SoilItemData* t = tile.get()) {
         t->grid_ = engine::LinkTo(this);
         t->gridCell_ = static_cast<int32_t>(cell);
-        if (const SoilItemColor* look = t->SoilItemColorCommponent()) {
-            colours_[cell] = static_cast<int8_t>(ToInt(look->color));
-            levels_[cell] = static_cast<int8_t>(ToInt(look->equipColor));
-        }
+        if (const SoilItemColor* look = t->SoilItemColorCommponent())
+            model_.Set(cell, static_cast<int8_t>(ToInt(look->color)),
+                       static_cast<int8_t>(ToInt(look->equipColor)));
     }
     cells_[cell] = std::move(tile);
 }
@@ -36,8 +33,7 @@ void SoilGrid::Describe(const SoilItemData& tile, int8_t colour, int8_t level) {
     const int32_t cell = tile.gridCell_;
     if (cell < 0 || static_cast<size_t>(cell) >= cells_.size()) return;
     if (cells_[static_cast<size_t>(cell)].get() != &tile) return;  // it has moved on since
-    colours_[static_cast<size_t>(cell)] = colour;
-    levels_[static_cast<size_t>(cell)] = level;
+    model_.Set(static_cast<size_t>(cell), colour, level);
 }
 
 void SoilGrid::Leave(const SoilItemData& tile) {

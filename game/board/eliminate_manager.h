@@ -1,6 +1,7 @@
 // The board: the grid of tiles and everything the board operations share (work lists, counters
-// and flags), set-up and refill, taps and the group search, merging and upgrades, connected
-// pictures, hints, skills and the board's task checks.
+// and flags), set-up and refill, taps, merging and upgrades, connected pictures, hints, skills
+// and the board's task checks: the tiles, the animation and the timing, asking the board model
+// (board_model.h) for the rules.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine/behaviour.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "game/board/board_model.h"
 #include "game/core/singleton.h"
 #include "game/core/vocabulary.h"
 
@@ -26,13 +28,13 @@ struct SoilPrefabs {
 
 /// Tile links indexed [x, y]; cell (x, y) is element x * yRow + y of the storage.
 ///
-/// The grid also keeps the colour and the level of each cell's tile in dense arrays, in step
-/// with every cell write and every change of a tile's colour or level, so the group search and
-/// the whole-board scans read them without reaching the tiles.
+/// The grid also keeps the board model (the colour and the level of each cell's tile) in step
+/// with every cell write and every change of a tile's colour or level, so the rules read the
+/// model without reaching the tiles.
 class SoilGrid : public engine::Linkable {
   public:
     /// The colour code of a cell whose tile has no colour behaviour (or of no tile).
-    static constexpr int8_t kNoColour = -2;
+    static constexpr int8_t kNoColour = BoardModel::kNoColour;
 
     void Allocate(int32_t cols, int32_t rows);
     bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < cols_ && y < rows_; }
@@ -55,13 +57,15 @@ class SoilGrid : public engine::Linkable {
     const SoilLink& LinkAtIndex(size_t cell) const { return cells_[cell]; }
     /// The colour of the tile in a cell as ToInt of its colour; kNoColour without a live tile
     /// with a colour behaviour.
-    int8_t ColourCode(size_t cell) const { return cells_[cell].get() ? colours_[cell] : kNoColour; }
-    /// Whether a cell holds a live tile of the given colour code (not kNoColour); a tile
-    /// destroyed in its cell has left its colour there as kNoColour.
-    bool HasColour(size_t cell, int8_t colour) const { return colours_[cell] == colour; }
+    int8_t ColourCode(size_t cell) const {
+        return cells_[cell].get() ? model_.Colour(cell) : kNoColour;
+    }
     /// The level index (ToInt of the equipment level) of a cell's tile; 0 without a live tile
     /// with a colour behaviour.
-    int32_t LevelCode(size_t cell) const { return cells_[cell].get() ? levels_[cell] : 0; }
+    int32_t LevelCode(size_t cell) const { return cells_[cell].get() ? model_.Level(cell) : 0; }
+    /// The colours and levels of the cells; a tile destroyed in its cell has left it without
+    /// colour.
+    const BoardModel& Model() const { return model_; }
     /// Called when a tile's colour or level changed: the cell it was last put in follows.
     void Refresh(const SoilItemData& tile, const SoilItemColor& look);
     /// Called by a tile as it is destroyed: the cell it was last put in has no colour now.
@@ -74,8 +78,7 @@ class SoilGrid : public engine::Linkable {
     int32_t cols_ = 0;
     int32_t rows_ = 0;
     std::vector<SoilLink> cells_;
-    std::vector<int8_t> colours_;
-    std::vector<int8_t> levels_;
+    BoardModel model_;
 };
 
 class EliminateManager : public SingletonMono<EliminateManager> {
@@ -89,6 +92,8 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     SoilGrid arrSoil;
     std::map<SoilType, engine::Template> dictSoilPrefab;
     SoilLink hitSoil;
+    // The search's work lists: MathSoil runs the model's search, which keeps them as cells;
+    // they hold tiles only after one of its steps was run on its own (RowMath and the others).
     std::vector<SoilLink> matchRowEquip;
     std::vector<SoilLink> matchColEquip;
     std::vector<SoilLink> finishmachingEquips;
@@ -143,7 +148,11 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     // ---- tap and group search ----
     void RayHitEquipPoint();
     void HitAffter();
+    /// The group of a tile (the model's search from its cell, with its own colour), left in
+    /// finishmachingEquips; none, with hitSoil cleared, when it has no group.
     std::vector<SoilLink>* MathSoil(SoilItemData* equip, int32_t newX, int32_t newY);
+    // The search's steps one at a time, on the board's search in progress; MathSoil takes them
+    // all at once.
     void RowMath(SoilItemData* soil, int32_t newX, int32_t newY);
     void ColMath(SoilItemData* soil, int32_t newX, int32_t newY);
     void T_and_L_RowLookFor(SoilItemData* soil, int32_t newX, int32_t newY);
@@ -161,7 +170,7 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     void ChangeEquipSprite();
     engine::Sequence UpdateEquipClass();
     /// Match-size bonus of a group of n tiles.
-    static int32_t SizeBonus(size_t n);
+    static int32_t SizeBonus(size_t n) { return ::SizeBonus(n); }
 
     // ---- connected pictures and game-over test ----
     void DetectionSoilCoalesce();
@@ -211,62 +220,13 @@ class EliminateManager : public SingletonMono<EliminateManager> {
   private:
     // Stops the board's own sequences and forgets the move in progress (a restart mid-move).
     void AbortMoveInProgress();
-    // One-dimensional walk from a cell along (dx, dy) while the cells hold tiles of the given
-    // colour (gold and tiles without colour join nothing); calls reached(cell, x, y) for each.
-    template <class F>
-    void Walk(int32_t fx, int32_t fy, int8_t colour, int32_t dx, int32_t dy, F reached) const;
-    // One of the two work lists of the group search with what the search keeps beside it: the
-    // cell each entry was found in, a membership mark per cell (so each test is constant time)
-    // and a mark per cell walked from along the list's axis. A run (the stretch of joining
-    // tiles along a row or a column) walked once in a search adds nothing when walked again:
-    // every tile of it is then in a list already, so no run is walked twice.
-    struct ListCell {
-        int32_t x, y;
-    };
-    struct WorkList {
-        std::vector<SoilLink>* tiles;  // matchRowEquip or matchColEquip
-        std::vector<ListCell> cells;
-        std::vector<uint32_t> in, walked;
-        uint32_t stamp = 1;
-    };
-    // A list's axis, fixed where the code is compiled so the walks cost no more than written
-    // out by hand.
-    enum class Axis { Row, Col };
-    template <Axis A>
-    WorkList& ListOf() {
-        return A == Axis::Row ? rows_ : cols_;
-    }
-    void MarkListsAsTheyAre();
-    void MarkList(WorkList& list);
-    bool In(const WorkList& list, size_t cell) const { return list.in[cell] == list.stamp; }
-    bool InGroup(size_t cell) const { return group_[cell] == groupStamp_; }
-    void Add(WorkList& list, size_t cell, int32_t x, int32_t y, SoilLink tile);
-    void AddGroup(size_t cell, const SoilLink& tile);
-    void Empty(WorkList& list);
-    void EmptyGroup();
-    // The run through the start tile along an axis; a run of two or more is the group.
-    template <Axis A>
-    void StartRun(SoilItemData* soil);
-    // The tiles of a list from a position on join the group, unless they are in it already.
-    void JoinGroup(const WorkList& list, size_t from);
-    // The run along an axis through a tile of the other list; what is new joins both.
-    template <Axis A>
-    void LookAcross(int32_t x, int32_t y);
-    // Each tile of the list of an axis looks across into the other list; then it is emptied.
-    template <Axis A>
-    void Round();
-    void WidenRowFirst();
-    void WidenColFirst();
+    // The links of the search's lists into the board's three lists.
+    void ShowSearchLists();
     std::map<std::string, engine::SpritePtr>* PictureMapOf(ColorType color);
-    const std::vector<size_t>& InLevelOrder(int32_t min, int32_t max,
-                                            std::vector<size_t>& order) const;
 
-    WorkList rows_{&matchRowEquip, {}, {}, {}};
-    WorkList cols_{&matchColEquip, {}, {}, {}};
-    std::vector<uint32_t> group_;  // membership marks of finishmachingEquips
-    uint32_t groupStamp_ = 1;
-    uint32_t searchStamp_ = 1;        // what the walked marks of this search hold
-    std::vector<size_t> groupCells_;  // the cell of each tile of finishmachingEquips
+    // The search's work lists and the hint set as cells, kept so that neither allocates anew.
+    GroupSearch search_;
+    std::vector<size_t> hintCells_;
     engine::SequenceHandle fillSequence_;
     engine::SequenceHandle upgradeSequence_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "board_model_layout.h"
 #include "engine/resources.h"
 #include "game/ui/equip_spri_item.h"
 
@@ -165,11 +166,20 @@ struct GameOverCase {
     bool over;
 };
 
-class GameOver : public BoardTest, public testing::WithParamInterface<GameOverCase> {};
+class GameOver : public testing::TestWithParam<GameOverCase> {};
 
 TEST_P(GameOver, TrueOnlyWithoutOrthogonalEqualNeighbours) {
-    Lay(GetParam().rows);
-    EXPECT_EQ(board().GameOverDetection(), GetParam().over);
+    const BoardModel model = testboard::ModelOf(GetParam().rows);
+    EXPECT_EQ(model.GameOver(), GetParam().over);
+    // The same as asking every cell for a group (the search finds one exactly where a tile has
+    // a neighbour it joins).
+    bool anyGroup = false;
+    for (int x = 0; x < model.Cols(); ++x)
+        for (int y = 0; y < model.Rows(); ++y) {
+            EXPECT_EQ(model.HasGroup(x, y), !model.Group(x, y).empty()) << x << "," << y;
+            anyGroup |= model.HasGroup(x, y);
+        }
+    EXPECT_EQ(model.GameOver(), !anyGroup);
 }
 
 // The checkerboard background has equal colours only on its diagonals.
@@ -191,6 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"l1 d1 l1 d1 l1", "d1 l1 d1 l1 d1", "l1 d1 W10 W12 l1",
                                   "d1 l1 d1 l1 d1", "l1 d1 l1 d1 l1", "d1 l1 d1 l1 d1"},
                                  false},
+                    GameOverCase{"free_cells_join_nothing",
+                                 {". . l1 d1 l1", "d1 l1 d1 l1 d1", "l1 d1 l1 d1 l1",
+                                  "d1 l1 d1 l1 d1", "l1 d1 l1 d1 l1", "d1 l1 d1 l1 ."},
+                                 true},
                     GameOverCase{"different_levels_still_merge",
                                  {"b3 b9 l1 d1 l1", "d1 l1 d1 l1 d1", "l1 d1 l1 d1 l1",
                                   "d1 l1 d1 l1 d1", "l1 d1 l1 d1 l1", "d1 l1 d1 l1 d1"},

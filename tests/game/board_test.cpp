@@ -245,6 +245,28 @@ TEST_F(BoardTest, GroupOrderStartsWithTheTappedTileThenNearestFirstLeftBeforeRig
     board().finishmachingEquips.clear();
 }
 
+// The search's steps one at a time show the board's lists as the rules describe them; the
+// whole search leaves them empty.
+TEST_F(BoardTest, SearchStepsFillTheRowColumnAndGroupLists) {
+    Lay({"y1 y1 y1 y1 l1", "l1 y1 l1 d1 b1", "d1 l1 d1 l1 d1", "l1 d1 l1 d1 l1", "d1 l1 d1 l1 d1",
+         "l1 d1 l1 d1 l1"});
+    using Group = std::vector<std::pair<int, int>>;
+    const Group row{{1, 0}, {0, 0}, {2, 0}, {3, 0}};
+    board().RowMath(At(1, 0), 1, 0);
+    EXPECT_EQ(Cells(board().matchRowEquip), row);
+    EXPECT_EQ(Cells(board().finishmachingEquips), row);
+    EXPECT_TRUE(board().matchColEquip.empty());
+    board().T_and_L_RowLookFor(At(1, 0), 1, 0);  // down from (1, 0): the yellow tile below
+    EXPECT_EQ(Cells(board().matchColEquip), (Group{{1, 1}}));
+    EXPECT_EQ(Cells(board().finishmachingEquips), (Group{{1, 0}, {0, 0}, {2, 0}, {3, 0}, {1, 1}}));
+    auto* found = board().MathSoil(At(1, 0), 1, 0);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Cells(*found), (Group{{1, 0}, {0, 0}, {2, 0}, {3, 0}, {1, 1}}));
+    EXPECT_TRUE(board().matchRowEquip.empty());
+    EXPECT_TRUE(board().matchColEquip.empty());
+    board().finishmachingEquips.clear();
+}
+
 // The search and the hints read the grid's own copy of colours and levels: it must follow a
 // colour or level set on a tile in place, a swap of two tiles, and a tile destroyed in its cell.
 TEST_F(BoardTest, SearchFollowsColoursLevelsSwapsAndDestroyedTiles) {

@@ -1,11 +1,12 @@
-// The board's group search against a literal rendering of its rules (three lists, linear
-// membership tests, every walk taken) on many random boards: same tiles, same order.
+// The board model's group search against a literal rendering of its rules (three lists, linear
+// membership tests, every walk taken) on many random boards: same tiles, same order. On the
+// model alone, so it runs without a world and covers many boards and sizes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "board_fixture.h"
+#include "board_model_layout.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using Cell = std::pair<int, int>;
 
 class ReferenceSearch {
   public:
-    ReferenceSearch(std::vector<std::vector<char>> colours) : c_(std::move(colours)) {}
+    explicit ReferenceSearch(std::vector<std::vector<int8_t>> colours) : c_(std::move(colours)) {}
 
     std::vector<Cell> Search(Cell t) {
         row_.clear();
@@ -33,7 +34,8 @@ class ReferenceSearch {
     int W() const { return static_cast<int>(c_.size()); }
     int H() const { return static_cast<int>(c_[0].size()); }
     bool Joins(Cell a, Cell b) const {
-        return c_[a.first][a.second] == c_[b.first][b.second] && c_[a.first][a.second] != 'G';
+        return c_[a.first][a.second] == c_[b.first][b.second] &&
+               BoardModel::Joins(c_[a.first][a.second]);
     }
     static bool In(const std::vector<Cell>& l, Cell t) {
         return std::find(l.begin(), l.end(), t) != l.end();
@@ -104,42 +106,54 @@ class ReferenceSearch {
             }
         }
     }
-    std::vector<std::vector<char>> c_;
+    std::vector<std::vector<int8_t>> c_;
     std::vector<Cell> row_, col_, group_;
 };
 
-class GroupSearchReference : public testboard::BoardTest {
-  protected:
-    GroupSearchReference() : BoardTest(7, 9) {}
+struct Shape {
+    int cols, rows;
+    int colours;  // how many ground colours the random cells take
+    int boards;
 };
 
-TEST_F(GroupSearchReference, SameTilesInTheSameOrderOnRandomBoards) {
+// Few colours make large, twisting groups; a few gold tiles and free cells break them.
+TEST(GroupSearchReference, SameTilesInTheSameOrderOnRandomBoards) {
     std::mt19937 rng(2024);
-    const char letters[] = {'b', 'l', 'G'};
-    for (int round = 0; round < 40; ++round) {
-        std::vector<std::vector<char>> colours(7, std::vector<char>(9));
-        std::vector<std::string> rows(9);
-        for (int y = 0; y < 9; ++y) {
-            for (int x = 0; x < 7; ++x) {
-                // Two colours make large, twisting groups; a few gold tiles break them.
-                const char c = letters[rng() % 10 == 0 ? 2 : rng() % 2];
-                colours[x][y] = c;
-                rows[y] += std::string(x ? " " : "") + c + (c == 'G' ? "11" : "1");
-            }
-        }
-        Lay(rows);
-        ReferenceSearch ref(colours);
-        for (int x = 0; x < 7; ++x) {
-            for (int y = 0; y < 9; ++y) {
-                const auto want = ref.Search({x, y});
-                auto* got = board().MathSoil(At(x, y), x, y);
-                if (want.empty()) {
-                    EXPECT_EQ(got, nullptr) << "round " << round << " cell " << x << "," << y;
-                    continue;
+    const int8_t gold = static_cast<int8_t>(ToInt(ColorType::Gold));
+    GroupSearch search;  // one search for every board, as the game keeps one
+    for (const Shape shape : {Shape{7, 9, 2, 40}, Shape{7, 9, 3, 20}, Shape{1, 6, 2, 10},
+                              Shape{6, 1, 2, 10}, Shape{13, 5, 2, 10}, Shape{20, 20, 2, 2}}) {
+        for (int round = 0; round < shape.boards; ++round) {
+            std::vector<std::vector<int8_t>> colours(shape.cols, std::vector<int8_t>(shape.rows));
+            BoardModel model(shape.cols, shape.rows);
+            for (int x = 0; x < shape.cols; ++x) {
+                for (int y = 0; y < shape.rows; ++y) {
+                    const unsigned roll = rng() % 20;
+                    const int8_t c = roll == 0   ? gold
+                                     : roll == 1 ? BoardModel::kNoColour
+                                                 : static_cast<int8_t>(rng() % shape.colours);
+                    colours[x][y] = c;
+                    model.Set(model.Index(x, y), c, static_cast<int8_t>(rng() % 3));
                 }
-                ASSERT_NE(got, nullptr) << "round " << round << " cell " << x << "," << y;
-                EXPECT_EQ(Cells(*got), want) << "round " << round << " cell " << x << "," << y;
-                board().finishmachingEquips.clear();
+            }
+            ReferenceSearch ref(colours);
+            for (int x = 0; x < shape.cols; ++x) {
+                for (int y = 0; y < shape.rows; ++y) {
+                    const std::string where = std::to_string(shape.cols) + "x" +
+                                              std::to_string(shape.rows) + " round " +
+                                              std::to_string(round) + " cell " + std::to_string(x) +
+                                              "," + std::to_string(y);
+                    const auto want = ref.Search({x, y});
+                    const std::vector<size_t>* got = search.Find(model, x, y);
+                    if (want.empty()) {
+                        EXPECT_EQ(got, nullptr) << where;
+                        EXPECT_TRUE(model.Group(x, y).empty()) << where;
+                        continue;
+                    }
+                    ASSERT_NE(got, nullptr) << where;
+                    EXPECT_EQ(testboard::XY(model, *got), want) << where;
+                    EXPECT_EQ(model.Group(x, y), *got) << where << ": a fresh search differs";
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "board_model_layout.h"
 #include "engine/animation.h"
 
 namespace {
@@ -45,16 +46,18 @@ struct QualifyCase {
     CellList hinted;
 };
 
-class HintQualification : public Hints, public testing::WithParamInterface<QualifyCase> {};
+class HintQualification : public testing::TestWithParam<QualifyCase> {};
 
 TEST_P(HintQualification, GroupsThatWouldTurnATileWhite) {
-    Lay(WithRow0(GetParam().row0));
-    EXPECT_EQ(Set(), GetParam().hinted);
+    const BoardModel model = testboard::ModelOf(WithRow0(GetParam().row0));
+    GroupSearch search;
+    std::vector<size_t> hints;
+    model.AddHints(hints, search);
+    EXPECT_EQ(testboard::XY(model, hints), GetParam().hinted);
     // Rebuilding on top of the set adds nothing twice.
-    board().GetTenSoilTipGradualChange();
-    board().GetTenSoilTipGradualChange();
-    EXPECT_EQ(Set(), GetParam().hinted);
-    EXPECT_TRUE(board().finishmachingEquips.empty());
+    model.AddHints(hints, search);
+    model.AddHints(hints, search);
+    EXPECT_EQ(testboard::XY(model, hints), GetParam().hinted);
 }
 
 // Levels in the layout are the player's (index + 1).
@@ -70,12 +73,32 @@ INSTANTIATE_TEST_SUITE_P(
         QualifyCase{"pair_at_3_3", "y4 y4 l1 d1 l1", {}},
         QualifyCase{"white_pair_gets_none", "W10 W10 y5 y5 y5", {{2, 0}, {3, 0}, {4, 0}}},
         QualifyCase{"gold_pair_gets_none", "G20 G20 l1 d1 l1", {}},
-        QualifyCase{"no_group", "y9 l1 y9 d1 y9", {}}),
+        QualifyCase{"no_group", "y9 l1 y9 d1 y9", {}},
+        // a free cell joins nothing: the row is two groups, of which one qualifies
+        QualifyCase{"free_cell_splits", "y5 y5 . y4 y4", {{0, 0}, {1, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A tile already in the set keeps its place; what the rebuild finds new comes after it.
+TEST(HintSet, KeepsWhatItHoldsAndAddsTheRestInOrder) {
+    const BoardModel model = testboard::ModelOf(WithRow0("y5 y4 y4 d1 l1"));
+    GroupSearch search;
+    std::vector<size_t> hints{model.Index(0, 0), model.Index(3, 5)};
+    model.AddHints(hints, search);
+    EXPECT_EQ(testboard::XY(model, hints), (CellList{{0, 0}, {3, 5}, {1, 0}, {2, 0}}));
+}
+
 TEST_F(Hints, OrderIsGroupsInScanOrderThenAscendingLevel) {
+    GroupSearch search;
+    std::vector<size_t> hints;
+    const BoardModel model = testboard::ModelOf(twoGroups);
+    model.AddHints(hints, search);
+    EXPECT_EQ(testboard::XY(model, hints), twoGroupsSet);
+    // The board's set holds the tiles of those cells, rebuilt on top of itself unchanged.
     Lay(twoGroups);
     EXPECT_EQ(Set(), twoGroupsSet);
+    board().GetTenSoilTipGradualChange();
+    EXPECT_EQ(Set(), twoGroupsSet);
+    EXPECT_TRUE(board().finishmachingEquips.empty());
 }
 
 TEST_F(Hints, PlayStartsTheHintClipAndStopReturnsToIdle) {
@@ -140,11 +163,11 @@ struct ColourScanCase {
     bool found;
 };
 
-class WhiteOnBoard : public BoardTest, public testing::WithParamInterface<ColourScanCase> {};
+class WhiteOnBoard : public testing::TestWithParam<ColourScanCase> {};
 
 TEST_P(WhiteOnBoard, ACellWithoutColourEndsItsRow) {
-    Lay(GetParam().rows);
-    EXPECT_EQ(board().IsExistSoilByColortype(ColorType::White), GetParam().found);
+    EXPECT_EQ(testboard::ModelOf(GetParam().rows).AnyOfColourInRows(ColorType::White),
+              GetParam().found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
