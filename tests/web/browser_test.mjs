@@ -48,9 +48,10 @@ const SHOT_SIZE = {
     height: PHONE.height * PHONE.deviceScaleFactor,
 };
 
-// The canvas drawn in pieces against the same frame drawn whole: the same calls on the same
-// pixels, so no channel may differ.
-const REDRAW_MAX_CHANNEL_DIFF = 0;
+// The canvas drawn in pieces against the same frame drawn whole: a picture drawn from its scaled
+// copy and one scaled while drawn differ by rounding (Chromium by 2 at most, Firefox by 11);
+// anything more is a drawing fault.
+const REDRAW_MAX_CHANNEL_DIFF = 24;
 
 const SEED_QUERY = '?seed=7';
 const START_BUTTON = 'Canvas/PanelStart/StartButton';
@@ -259,9 +260,11 @@ class Game {
     }
 
     // The canvas as the frames drawn so far left it, each of them drawing again only where it
-    // changed, against the same frame drawn whole (the page told its canvas was resized to its
-    // own size, which draws the next frame whole): a tile left behind or a region not drawn
-    // again shows as pixels that differ. Called on a settled board, so the frame is the same.
+    // changed and its steady pictures from their scaled copies, against the same frame drawn
+    // whole with every picture scaled while drawn (the page told its canvas was resized to its
+    // own size, which draws the next frame whole): a tile left behind, a region not drawn again
+    // or a wrong copy shows as pixels that differ. Called on a settled board, so the frame is
+    // the same.
     async checkWholeRedraw() {
         const before = await this.read();
         if (this.loopRunning !== false) throw new Error(`the loop still runs on a settled board; ${summary(before)}`);
@@ -271,6 +274,7 @@ class Game {
             `(() => {
                 const c = FFW.canvas;
                 window.ffKeptPixels = FFW.ctx.getImageData(0, 0, c.width, c.height).data;
+                FFW.scaledOff = true;
                 Module._ffw_page_resized();
                 return true;
             })()`,
@@ -285,6 +289,7 @@ class Game {
             this.page,
             `(() => {
                 const c = FFW.canvas, w = c.width, h = c.height;
+                FFW.scaledOff = false;
                 const a = window.ffKeptPixels, b = FFW.ctx.getImageData(0, 0, w, h).data;
                 let off = 0, most = 0, x0 = w, y0 = h, x1 = -1, y1 = -1;
                 for (let i = 0; i < a.length; i += 4) {
