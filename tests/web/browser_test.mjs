@@ -48,6 +48,11 @@ const SHOT_SIZE = {
     height: PHONE.height * PHONE.deviceScaleFactor,
 };
 
+// The canvas drawn in pieces against the same frame drawn whole: a picture drawn from its scaled
+// copy and one scaled while drawn differ by rounding (Chromium by 2 at most, Firefox by 11);
+// anything more is a drawing fault.
+const REDRAW_MAX_CHANNEL_DIFF = 24;
+
 const SEED_QUERY = '?seed=7';
 const START_BUTTON = 'Canvas/PanelStart/StartButton';
 const NEW_GAME_YES = 'Canvas/PanelStart/NewGameConfirm/YesButton';
@@ -254,6 +259,58 @@ class Game {
         return `cell (${x},${y}) ${tile.token} -> ${now ? now.token : '.'}, score ${before.score} -> ${after.score}, steps ${after.steps}`;
     }
 
+    // The canvas as the frames drawn so far left it, each of them drawing again only where it
+    // changed and its steady pictures from their scaled copies, against the same frame drawn
+    // whole with every picture scaled while drawn (the page told its canvas was resized to its
+    // own size, which draws the next frame whole): a tile left behind, a region not drawn again
+    // or a wrong copy shows as pixels that differ. Called on a settled board, so the frame is
+    // the same.
+    async checkWholeRedraw() {
+        const before = await this.read();
+        if (this.loopRunning !== false) throw new Error(`the loop still runs on a settled board; ${summary(before)}`);
+        const drawn = this.framesDrawn;
+        await evaluate(
+            this.page,
+            `(() => {
+                const c = FFW.canvas;
+                window.ffKeptPixels = FFW.ctx.getImageData(0, 0, c.width, c.height).data;
+                FFW.scaledOff = true;
+                Module._ffw_page_resized();
+                return true;
+            })()`,
+        );
+        await waitForValue(
+            this.page,
+            `window.fieldForge.framesDrawn > ${drawn} && !window.fieldForge.loopRunning`,
+            STATE_TIMEOUT_MS,
+            'the frame drawn whole',
+        );
+        const r = await evaluate(
+            this.page,
+            `(() => {
+                const c = FFW.canvas, w = c.width, h = c.height;
+                FFW.scaledOff = false;
+                const a = window.ffKeptPixels, b = FFW.ctx.getImageData(0, 0, w, h).data;
+                let off = 0, most = 0, x0 = w, y0 = h, x1 = -1, y1 = -1;
+                for (let i = 0; i < a.length; i += 4) {
+                    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+                    most = Math.max(most, d);
+                    if (d <= ${REDRAW_MAX_CHANNEL_DIFF}) continue;
+                    const p = i / 4, x = p % w, y = Math.floor(p / w);
+                    off++;
+                    x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+                }
+                return { w, h, off, most, box: off ? [x0, y0, x1 - x0 + 1, y1 - y0 + 1] : null };
+            })()`,
+        );
+        const figures = `${r.off} of ${r.w}x${r.h} pixels off by more than ${REDRAW_MAX_CHANNEL_DIFF}, largest channel difference ${r.most}`;
+        if (r.off > 0) {
+            const [x, y, w, h] = r.box;
+            throw new Error(`the canvas differs from its frame drawn whole: ${figures}, within ${w}x${h} at (${x}, ${y})`);
+        }
+        return figures;
+    }
+
     // Taps start and, when the guidance panel comes, closes both of its pages. Without
     // guidanceExpected the panel may also stay away: then the board settles and nothing came.
     async startAndDismissGuidance({ guidanceExpected }) {
@@ -442,6 +499,8 @@ async function runBrowser(browserName, opts, outDir) {
         }
         return { detail: `framesDrawn stayed ${after}, loop paused` };
     });
+
+    await step('redraw', ['idle'], async () => ({ detail: await first.checkWholeRedraw() }));
 
     await step('persist', ['merge'], async () => {
         await first.load(() => loadGame(first.page, null));

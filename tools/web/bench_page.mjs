@@ -11,6 +11,10 @@
 // drawn until the board is still again is read from the page's own counters, and the loop is
 // checked to stay paused on the idle board. Prints medians; a benchmark, not a test: it fails
 // only when the page cannot be driven.
+// Last, the first cascade is traced (CDP Tracing) at 1x and 4x CPU throttling, once per run:
+// the renderer's main thread in its frames, the browser's paint and the canvas's raster
+// included, per frame the game drew (--trace-dir keeps the traces; --cascade-only skips the
+// first frames).
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -61,9 +65,11 @@ WebAssembly.compileStreaming(fetch('fieldforge.wasm')).then((m) => {
 );
 
 function parseArgs(argv) {
-    const opts = { web: null, runs: 5 };
+    const opts = { web: null, runs: 5, traceDir: null };
     for (let i = 0; i < argv.length; i++) {
         if (argv[i] === '--web') opts.web = argv[++i];
+        else if (argv[i] === '--trace-dir') opts.traceDir = argv[++i];
+        else if (argv[i] === '--cascade-only') opts.cascadeOnly = true;
         else if (argv[i] === '--runs') opts.runs = Number(argv[++i]);
         else usage(`unknown argument ${argv[i]}`);
     }
@@ -72,7 +78,7 @@ function parseArgs(argv) {
 }
 
 function usage(message) {
-    process.stderr.write(`bench_page: ${message}\nusage: node tools/web/bench_page.mjs --web DIR [--runs N]\n`);
+    process.stderr.write(`bench_page: ${message}\nusage: node tools/web/bench_page.mjs --web DIR [--runs N] [--trace-dir DIR] [--cascade-only]\n`);
     process.exit(2);
 }
 
@@ -161,6 +167,177 @@ async function cascade(gameUrl) {
     }
 }
 
+// ---- The first cascade's main thread from a trace, the browser's raster included ----
+// The page's own counters time its script alone; the canvas's raster and paint run after the
+// script, in the same frame on the renderer's main thread (a 2D canvas without a GPU rasters
+// there) or on its raster threads. A trace of the cascade (CDP Tracing, the DevTools timeline's
+// categories) has all of them.
+const TRACE_CATEGORIES = [
+    '-*',
+    'toplevel',
+    'devtools.timeline',
+    'disabled-by-default-devtools.timeline',
+    'disabled-by-default-devtools.timeline.frame',
+    'blink',
+    'cc',
+    'skia',
+];
+// What rasters or paints a frame, wherever it runs. A 2D canvas without a GPU rasters its
+// recorded drawing when its layer is updated (LayerTreeHost::DoUpdateLayers), on the main thread.
+const RASTER_EVENT =
+    /^(LayerTreeHost::DoUpdateLayers|Canvas2D|CanvasResourceProvider|Paint$|PaintImage|RasterTask|RasterizerTask|ImageDecodeTask|Decode Image)/;
+
+// The union of slices [ts, ts + dur) of one thread's complete events within [from, to): the
+// thread's busy microseconds there (nested slices counted once).
+function busyMicros(slices, from, to) {
+    const spans = slices
+        .map((e) => [Math.max(from, e.ts), Math.min(to, e.ts + e.dur)])
+        .filter(([a, b]) => b > a)
+        .sort((x, y) => x[0] - y[0]);
+    let total = 0;
+    let end = -Infinity;
+    for (const [a, b] of spans) {
+        if (a >= end) {
+            total += b - a;
+            end = b;
+        } else if (b > end) {
+            total += b - end;
+            end = b;
+        }
+    }
+    return total;
+}
+
+// The cascade in a trace, on the renderer's main thread that ran the game's animation frames:
+// the touch on the start button (from its first event to the first animation frame after its
+// last: the button's press, the audio context the first touch makes), then the frames, from
+// that animation frame to the end of the task that ran the last one (its paint and the
+// canvas's raster are in it). For the frames: the main thread's busy time, of it what rastered
+// or painted, and what the renderer's raster and compositor threads spent rastering meanwhile.
+function cascadeOfTrace(events) {
+    const threadName = new Map();
+    for (const e of events)
+        if (e.ph === 'M' && e.name === 'thread_name') threadName.set(`${e.pid}:${e.tid}`, e.args.name);
+    const byThread = new Map();
+    for (const e of events) {
+        if (e.ph !== 'X' || typeof e.dur !== 'number') continue;
+        const key = `${e.pid}:${e.tid}`;
+        if (!byThread.has(key)) byThread.set(key, []);
+        byThread.get(key).push(e);
+    }
+    let main = null;
+    let mostFrames = 0;
+    for (const [key, slices] of byThread) {
+        if (threadName.get(key) !== 'CrRendererMain') continue;
+        const frames = slices.filter((e) => e.name === 'FireAnimationFrame').length;
+        if (frames > mostFrames) [main, mostFrames] = [key, frames];
+    }
+    if (!main) throw new Error('bench_page: the trace has no animation frame on a renderer main thread');
+    const slices = byThread.get(main).sort((a, b) => a.ts - b.ts);
+    const touches = slices.filter((e) => e.name === 'EventDispatch' && /^touch/.test(e.args?.data?.type));
+    if (!touches.length) throw new Error('bench_page: the trace has no touch on the page');
+    const touchEnd = touches[touches.length - 1];
+    const frames = slices.filter((e) => e.name === 'FireAnimationFrame' && e.ts >= touchEnd.ts);
+    if (!frames.length) throw new Error('bench_page: no animation frame after the touch');
+    const last = frames[frames.length - 1];
+    const task = slices
+        .filter((e) => e.ts <= last.ts && e.ts + e.dur >= last.ts + last.dur && /RunTask/.test(e.name))
+        .reduce((a, b) => (!a || b.dur > a.dur ? b : a), null);
+    const from = frames[0].ts;
+    const to = (task || last).ts + (task || last).dur;
+    const pid = main.split(':')[0];
+    let offMain = 0;
+    for (const [key, s] of byThread) {
+        if (key === main || key.split(':')[0] !== pid) continue;
+        if (!/Compositor|Raster|TileWorker/.test(threadName.get(key) || '')) continue;
+        offMain += busyMicros(
+            s.filter((e) => RASTER_EVENT.test(e.name)),
+            from,
+            to,
+        );
+    }
+    return {
+        touchMs: busyMicros(slices, touches[0].ts, from) / 1000,
+        spanMs: (to - from) / 1000,
+        mainMs: busyMicros(slices, from, to) / 1000,
+        rasterOnMainMs:
+            busyMicros(
+                slices.filter((e) => RASTER_EVENT.test(e.name)),
+                from,
+                to,
+            ) / 1000,
+        rasterOffMainMs: offMain / 1000,
+    };
+}
+
+// Resolves in the page once the game has drawn after `drawn` frames and its loop has stayed
+// paused for 300 ms: waiting there, not by asking over DevTools, keeps the bench's own tasks
+// out of the trace.
+const STILL_AFTER = (drawn) => `new Promise((resolve) => {
+    let still = 0;
+    const check = setInterval(() => {
+        const f = window.fieldForge;
+        still = f.framesDrawn > ${drawn} && !f.loopRunning ? still + 1 : 0;
+        if (still >= 3) { clearInterval(check); resolve(true); }
+    }, 100);
+})`;
+
+// One first cascade at a CPU throttling rate, traced: frames the game drew and the main thread
+// per drawn frame with the browser's raster. traceOut, when given, keeps the trace's JSON.
+async function tracedCascade(gameUrl, throttle, traceOut = null) {
+    const { browser, page } = await openPhone(1);
+    try {
+        await navigate(page, gameUrl);
+        await waitForValue(page, 'window.fieldForge && window.fieldForge.ready', TIMEOUT_MS, 'the game to draw');
+        await stillLoop(page);
+        // Throttled only now: the load is not what this times.
+        const cdp = await page.createCDPSession();
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+        const before = await perfOf(page);
+        await page.tracing.start({ categories: TRACE_CATEGORIES });
+        await tapControl(page, START_BUTTON, 'the start button', TIMEOUT_MS);
+        await evaluate(page, STILL_AFTER(before.drawnFrames), TIMEOUT_MS);
+        const trace = Buffer.from(await page.tracing.stop()).toString('utf8');
+        const after = await perfOf(page);
+        if (traceOut) fs.writeFileSync(traceOut, trace);
+        const t = cascadeOfTrace(JSON.parse(trace).traceEvents);
+        const frames = after.drawnFrames - before.drawnFrames;
+        return {
+            throttle,
+            frames,
+            scriptMsPerFrame: (after.drawnFrameMsTotal - before.drawnFrameMsTotal) / Math.max(1, frames),
+            touchMs: t.touchMs,
+            mainMsPerFrame: t.mainMs / Math.max(1, frames),
+            rasterMsPerFrame: (t.rasterOnMainMs + t.rasterOffMainMs) / Math.max(1, frames),
+            rasterOffMainMsPerFrame: t.rasterOffMainMs / Math.max(1, frames),
+            spanMs: t.spanMs,
+        };
+    } finally {
+        await closeBrowser(browser);
+    }
+}
+
+// Runs of the traced cascade at each rate, printed as medians with every run's figures.
+async function reportTracedCascades(gameUrl, runs, traceDir = null) {
+    for (const throttle of [1, 4]) {
+        const rows = [];
+        for (let i = 0; i < runs; i++) {
+            const out = traceDir ? path.join(traceDir, `cascade-${throttle}x-${i + 1}.json`) : null;
+            rows.push(await tracedCascade(gameUrl, throttle, out));
+        }
+        const m = (key) => median(rows.map((r) => r[key]));
+        const list = (key, digits) => rows.map((r) => r[key].toFixed(digits)).join(' ');
+        console.log(
+            `CPU ${throttle}x: first cascade from a trace, median of ${runs}: ${m('frames')} frames drawn in ` +
+                `${m('spanMs').toFixed(0)} ms, ${m('mainMsPerFrame').toFixed(1)} ms main thread per drawn frame ` +
+                `with the browser's raster (raster and paint ${m('rasterMsPerFrame').toFixed(1)} ms, of it off the ` +
+                `main thread ${m('rasterOffMainMsPerFrame').toFixed(1)}; the game's script ` +
+                `${m('scriptMsPerFrame').toFixed(1)} ms); the touch before them ${m('touchMs').toFixed(0)} ms; ` +
+                `runs: frames ${list('frames', 0)}, ms per frame ${list('mainMsPerFrame', 1)}`,
+        );
+    }
+}
+
 // Asks for every file of a folder once, compressed, so that no run pays the server's gzip.
 async function warm(server, dir) {
     for (const name of fs.readdirSync(dir)) {
@@ -187,7 +364,7 @@ try {
     await warm(game, opts.web);
     await warm(withProgram, withProgramDir);
     const urls = { bare: bare.url, withProgram: withProgram.url, game: game.url };
-    for (const throttle of [1, 4]) {
+    for (const throttle of opts.cascadeOnly ? [] : [1, 4]) {
         const rows = [];
         for (let i = 0; i < opts.runs; i++) rows.push(await firstFrames(urls, throttle));
         const b = median(rows.map((r) => r.bare));
@@ -202,9 +379,10 @@ try {
     }
     const c = await cascade(game.url);
     console.log(
-        `first cascade: ${c.frames} frames drawn, ${c.msPerFrame.toFixed(2)} ms main thread per drawn frame ` +
+        `first cascade: ${c.frames} frames drawn, ${c.msPerFrame.toFixed(2)} ms of the game's script per drawn frame ` +
             `(longest ${c.maxMs.toFixed(1)} ms); idle board: ${c.idleFrames} frames in 1 s, loop ${c.loopRunning ? 'running' : 'paused'}`,
     );
+    await reportTracedCascades(game.url, opts.runs, opts.traceDir);
 } finally {
     await game.close();
     await bare.close();

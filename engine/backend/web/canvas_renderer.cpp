@@ -21,7 +21,7 @@ namespace engine::web {
 namespace {
 
 constexpr size_t kTextCacheSize = 256;
-enum OpKind { kFill = 0, kSurface = 1, kClip = 2, kEndClip = 3, kClear = 4 };
+enum OpKind { kFill = 0, kSurface = 1, kClip = 2, kEndClip = 3, kClear = 4, kScaledCopy = 5 };
 
 float Rgb(const DrawColor& c) {
     return static_cast<float>((c.r << 16) | (c.g << 8) | c.b);
@@ -98,6 +98,8 @@ std::optional<TextSize> CanvasRenderer::Measure(const TextRun& run) {
 
 bool CanvasRenderer::Translate() {
     now_.clear();
+    fromCopy_.clear();
+    sizesNow_.clear();
     bool complete = true;
     for (const DrawCall& call : list_.Calls()) {
         const DrawRect& r = call.rect;
@@ -112,7 +114,16 @@ bool CanvasRenderer::Translate() {
                 complete = complete && p.ready;
                 now_.push_back({kSurface, static_cast<float>(p.id), r.x, r.y, r.w, r.h,
                                 Rgb(call.color), alpha});
-                break;
+                bool copy = false;
+                if (call.stretched) {
+                    // The list's rectangles of sprites are whole pixels.
+                    const SizeKey key{p.id, static_cast<int>(Rgb(call.color)),
+                                      static_cast<int>(r.w), static_cast<int>(r.h)};
+                    sizesNow_.insert(key);
+                    copy = sizesLast_.count(key) > 0;
+                }
+                fromCopy_.push_back(copy ? 1 : 0);
+                continue;
             }
             case DrawKind::Text: {
                 const TextRun& t = call.text;
@@ -123,8 +134,15 @@ bool CanvasRenderer::Translate() {
                 break;
             }
         }
+        fromCopy_.resize(now_.size(), 0);
     }
+    std::swap(sizesNow_, sizesLast_);
     return complete;
+}
+
+void CanvasRenderer::Push(size_t i) {
+    submit_.push_back(now_[i]);
+    if (fromCopy_[i]) submit_.back().kind = kScaledCopy;
 }
 
 bool CanvasRenderer::Draw(World& world, int width, int height) {
@@ -151,14 +169,15 @@ bool CanvasRenderer::Draw(World& world, int width, int height) {
                 submit_.push_back({kClip, 0, static_cast<float>(c.x), static_cast<float>(c.y),
                                    static_cast<float>(c.w), static_cast<float>(c.h), 0, 0});
                 for (size_t i = 0; i < now_.size(); ++i)
-                    if (c.Intersects(damage.bounds[i])) submit_.push_back(now_[i]);
+                    if (c.Intersects(damage.bounds[i])) Push(i);
                 submit_.push_back({kEndClip, 0, 0, 0, 0, 0, 0, 0});
             }
         }
     }
     if (submit_.empty()) {
         submit_.push_back({kClear, 0, 0, 0, 0, 0, 0, 0});
-        submit_.insert(submit_.end(), now_.begin(), now_.end());
+        for (size_t i = 0; i < now_.size(); ++i)
+            Push(i);
     }
     ffw_canvas_draw(&submit_[0].kind, static_cast<int>(submit_.size()));
     std::swap(now_, last_);

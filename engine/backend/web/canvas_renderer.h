@@ -5,12 +5,18 @@
 //
 // As in the window, a frame whose calls equal the last one's is not drawn, and otherwise only
 // the rectangles where the two lists differ are drawn again (the canvas keeps its pixels).
+// A picture drawn at another size than its own in this frame and the last is drawn from a copy
+// the browser keeps at that size: scaling while drawing is what the browser's raster of a frame
+// spent most on, and a copy drawn at its own size at whole pixels is a plain blit. A size shown
+// in one frame only (a scale clip passing through, a still screen drawn once) is scaled while
+// drawn, which costs no more than making its copy would.
 #pragma once
 
 #include <functional>
 #include <list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -61,13 +67,18 @@ class CanvasRenderer : private TextMeasurer {
         long long usedInFrame = 0;
     };
     using TextKey = std::tuple<std::string, int, bool, int, int>;
+    // A picture at a size, in a colour: (picture, rgb, width, height).
+    using SizeKey = std::tuple<int, int, int, int>;
 
     std::optional<TextSize> Measure(const TextRun& run) override;
     // The picture's id, asked of the browser the first time.
     Picture& PictureOf(const std::string& path);
-    // The list as operations; false when a picture is not decoded yet.
+    // The list as operations, each marked where it may be drawn from a copy at its size;
+    // false when a picture is not decoded yet.
     bool Translate();
     void Submit(const std::vector<Op>& ops);
+    // Adds now_'s operation i to what is handed to the browser.
+    void Push(size_t i);
 
     Overlay overlay_;
     DrawList list_{this};
@@ -79,6 +90,10 @@ class CanvasRenderer : private TextMeasurer {
     int nextId_ = 1;
     long long frame_ = 0;
     std::vector<Op> now_, last_, submit_;
+    // Whether now_'s operation is drawn from a copy at its size; not part of what a frame is
+    // compared by, since the copy is the same picture.
+    std::vector<char> fromCopy_;
+    std::set<SizeKey> sizesNow_, sizesLast_;  // the scaled sizes of this frame and the last
     bool lastValid_ = false;
     int lastW_ = 0, lastH_ = 0;
 };

@@ -15,6 +15,39 @@ mergeInto(LibraryManager.library, {
     // "id:rgb" -> canvas: a picture multiplied by a colour, as the window's colour modulation
     tinted: null,
     tintedLimit: 256,
+    // "id:rgb:w:h" -> {canvas, bytes}: a picture (tinted) scaled to a size it is drawn at
+    // steadily, drawn at its own size from then on (least recently used last out).
+    scaled: null,
+    scaledBytes: 0,
+    scaledLimit: 64 << 20,
+    scaledOff: false,  // for the page's test: every picture scaled while drawn, as a reference
+    // The copy, made now if need be; null for a size too large to keep (scaled while drawn).
+    scaledCopy: function(id, s, rgb, w, h) {
+      var key = id + ':' + rgb + ':' + w + ':' + h;
+      var c = FFW.scaledOff ? null : FFW.scaled.get(key);
+      if (c) {
+        FFW.scaled.delete(key);
+        FFW.scaled.set(key, c);  // most recent last
+        return c.canvas;
+      }
+      if (FFW.scaledOff || w * h * 4 > FFW.scaledLimit / 4) return null;
+      var canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      var g = canvas.getContext('2d');
+      g.imageSmoothingEnabled = true;
+      g.imageSmoothingQuality = 'high';
+      g.drawImage(rgb === 0xffffff ? s.source : FFW.tint(id, s, rgb), 0, 0, w, h);
+      c = {canvas: canvas, bytes: w * h * 4};
+      FFW.scaled.set(key, c);
+      FFW.scaledBytes += c.bytes;
+      while (FFW.scaledBytes > FFW.scaledLimit && FFW.scaled.size > 1) {
+        var oldest = FFW.scaled.keys().next().value;
+        FFW.scaledBytes -= FFW.scaled.get(oldest).bytes;
+        FFW.scaled.delete(oldest);
+      }
+      return canvas;
+    },
     measure: null,
     measureFont: null,  // the font last set on `measure`
     fontOf: function(px, bold) {
@@ -100,6 +133,7 @@ mergeInto(LibraryManager.library, {
     if (!FFW.canvas) return 0;
     FFW.surfaces = new Map();
     FFW.tinted = new Map();
+    FFW.scaled = new Map();
     FFW.vertical = new Map();
     FFW.ctx = FFW.canvas.getContext('2d', {alpha: false});
     FFW.fontFamily = UTF8ToString(fontFamily);
@@ -209,7 +243,8 @@ mergeInto(LibraryManager.library, {
 
   // Carries out a frame: ops of 8 floats (kind, id, x, y, w, h, rgb, alpha); kinds 0 fill,
   // 1 surface, 2 clip to the rectangle and fill it with the background, 3 end of a clip,
-  // 4 the whole canvas filled with the background.
+  // 4 the whole canvas filled with the background, 5 a picture drawn from its copy at the
+  // size of the rectangle (whole pixels).
   ffw_canvas_draw__deps: ['$FFW'],
   ffw_canvas_draw: function(ops, count) {
     var g = FFW.ctx;
@@ -219,7 +254,15 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < count; ++i) {
       var o = i * 8, kind = f[o], x = f[o + 2], y = f[o + 3], w = f[o + 4], h = f[o + 5];
       var rgb = f[o + 6], a = f[o + 7];
-      if (kind === 1) {
+      if (kind === 5) {
+        var p = FFW.surfaces.get(f[o + 1]);
+        if (!p || !p.ready || !p.source) continue;
+        var copy = FFW.scaledCopy(f[o + 1], p, rgb, w, h);
+        g.globalAlpha = a / 255;
+        if (copy) g.drawImage(copy, x, y);
+        else g.drawImage(rgb === 0xffffff ? p.source : FFW.tint(f[o + 1], p, rgb), x, y, w, h);
+        g.globalAlpha = 1;
+      } else if (kind === 1) {
         var s = FFW.surfaces.get(f[o + 1]);
         if (!s || !s.ready) continue;
         if (s.text) {
