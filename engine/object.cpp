@@ -95,10 +95,6 @@ World& Component::world() const {
     return owner_->world();
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled && owner_ && !owner_->IsDestroyed() && owner_->ActiveInHierarchy();
-}
-
 // ---- GameObject ----
 
 GameObject::GameObject(World& world, std::string name)
@@ -109,16 +105,27 @@ GameObject::~GameObject() {
     EndLinks();
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // then every child's answer stands too
+    activeInHierarchy_ = now;
+    ShareLiveness();
+    for (const auto& ch : children_)
+        ch->RefreshActiveInHierarchy();
+}
+
+void GameObject::ShareLiveness() {
+    const bool live = activeInHierarchy_ && !destroyed_;
+    for (const auto& c : components_)
+        c->ownerLive_ = live;
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    // The whole subtree's answers before any callback: one may ask any of them.
+    RefreshActiveInHierarchy();
     const bool now = ActiveInHierarchy();
     if (was != now && !world_.Building()) PropagateActivation(now);
 }
@@ -174,6 +181,7 @@ GameObject* GameObject::Find(std::string_view path) const {
 void GameObject::AddComponent(std::shared_ptr<Component> c) {
     if (destroyed_) throw std::logic_error("Add: object '" + name_ + "' is destroyed");
     c->owner_ = this;
+    c->ownerLive_ = activeInHierarchy_ && !destroyed_;
     components_.push_back(c);
     c->Attach();
     if (world_.Building())
@@ -184,6 +192,7 @@ void GameObject::AddComponent(std::shared_ptr<Component> c) {
 
 void GameObject::MarkDestroyed() {
     destroyed_ = true;
+    ShareLiveness();
     for (const auto& ch : children_)
         ch->MarkDestroyed();
 }
@@ -202,6 +211,7 @@ std::shared_ptr<GameObject> GameObject::RemoveChild(GameObject* child) {
     auto keep = *it;
     children_.erase(it);
     child->parent_ = nullptr;
+    child->RefreshActiveInHierarchy();
     return keep;
 }
 
