@@ -59,6 +59,22 @@ void Transform::AnchoredPosition(Vec2 p) {
     rect_.anchoredPosition = p;
 }
 
+void Transform::WorldPlace(Vec3& position, Vec3& scale) const {
+    // Position and scale in one walk up the parents: each asked alone walks them again at
+    // every level. The same products in the same order as asking each alone.
+    const Transform* parent = Parent();
+    const Vec3 local = LocalPosition();
+    if (!parent) {
+        position = local;
+        scale = localScale_;
+        return;
+    }
+    Vec3 pp, ps;
+    parent->WorldPlace(pp, ps);
+    position = pp + Vec3{local.x * ps.x, local.y * ps.y, local.z * ps.z};
+    scale = {ps.x * localScale_.x, ps.y * localScale_.y, ps.z * localScale_.z};
+}
+
 Vec3 Transform::LossyScale() const {
     const Transform* parent = Parent();
     if (!parent) return localScale_;
@@ -70,8 +86,9 @@ Vec3 Transform::Position() const {
     const Transform* parent = Parent();
     const Vec3 local = LocalPosition();
     if (!parent) return local;
-    const Vec3 ps = parent->LossyScale();
-    return parent->Position() + Vec3{local.x * ps.x, local.y * ps.y, local.z * ps.z};
+    Vec3 pp, ps;
+    parent->WorldPlace(pp, ps);
+    return pp + Vec3{local.x * ps.x, local.y * ps.y, local.z * ps.z};
 }
 
 void Transform::Position(Vec3 p) {
@@ -80,8 +97,9 @@ void Transform::Position(Vec3 p) {
         LocalPosition(p);
         return;
     }
-    const Vec3 ps = parent->LossyScale();
-    const Vec3 d = p - parent->Position();
+    Vec3 pp, ps;
+    parent->WorldPlace(pp, ps);
+    const Vec3 d = p - pp;
     auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
     LocalPosition({div(d.x, ps.x), div(d.y, ps.y), div(d.z, ps.z)});
 }

@@ -37,6 +37,8 @@ class Transform {
     Vec3 LocalScale() const { return localScale_; }
     void LocalScale(Vec3 s) { localScale_ = s; }
     Vec3 LossyScale() const;
+    /// Position() and LossyScale() at once, in one walk up the parents.
+    void WorldPlace(Vec3& position, Vec3& scale) const;
 
     bool IsRect() const { return isRect_; }
     /// Makes this a canvas object; its local position then follows the anchored position.
