@@ -28,9 +28,9 @@ void BoxCollider::Detach() {
 }
 
 float BoxCollider::Intersect(Vec3 origin, Vec3 direction) const {
-    const Vec3 scale = transform().LossyScale();
-    const Vec3 c =
-        transform().Position() + Vec3{center.x * scale.x, center.y * scale.y, center.z * scale.z};
+    Vec3 position, scale;
+    transform().WorldPlace(position, scale);
+    const Vec3 c = position + Vec3{center.x * scale.x, center.y * scale.y, center.z * scale.z};
     const Vec3 half{std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f,
                     std::fabs(size.z * scale.z) * 0.5f};
     // Slab test.

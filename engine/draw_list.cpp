@@ -26,7 +26,8 @@ struct Visual {
 };
 
 Visual VisualOf(const GameObject& object) {
-    Visual v{object.transform().Position(), object.transform().LossyScale(), 1.f, {}};
+    Visual v{{}, {}, 1.f, {}};
+    object.transform().WorldPlace(v.position, v.scale);
     for (const GameObject* o = &object; o; o = o->Parent()) {
         const Transform& t = o->transform();
         const Vec3 pivot = t.Position();

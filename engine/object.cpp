@@ -59,6 +59,22 @@ void Transform::AnchoredPosition(Vec2 p) {
     rect_.anchoredPosition = p;
 }
 
+void Transform::WorldPlace(Vec3& position, Vec3& scale) const {
+    // Position and scale in one walk up the parents: each asked alone walks them again at
+    // every level. The same products in the same order as asking each alone.
+    const Transform* parent = Parent();
+    const Vec3 local = LocalPosition();
+    if (!parent) {
+        position = local;
+        scale = localScale_;
+        return;
+    }
+    Vec3 pp, ps;
+    parent->WorldPlace(pp, ps);
+    position = pp + Vec3{local.x * ps.x, local.y * ps.y, local.z * ps.z};
+    scale = {ps.x * localScale_.x, ps.y * localScale_.y, ps.z * localScale_.z};
+}
+
 Vec3 Transform::LossyScale() const {
     const Transform* parent = Parent();
     if (!parent) return localScale_;
@@ -70,8 +86,9 @@ Vec3 Transform::Position() const {
     const Transform* parent = Parent();
     const Vec3 local = LocalPosition();
     if (!parent) return local;
-    const Vec3 ps = parent->LossyScale();
-    return parent->Position() + Vec3{local.x * ps.x, local.y * ps.y, local.z * ps.z};
+    Vec3 pp, ps;
+    parent->WorldPlace(pp, ps);
+    return pp + Vec3{local.x * ps.x, local.y * ps.y, local.z * ps.z};
 }
 
 void Transform::Position(Vec3 p) {
@@ -80,8 +97,9 @@ void Transform::Position(Vec3 p) {
         LocalPosition(p);
         return;
     }
-    const Vec3 ps = parent->LossyScale();
-    const Vec3 d = p - parent->Position();
+    Vec3 pp, ps;
+    parent->WorldPlace(pp, ps);
+    const Vec3 d = p - pp;
     auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
     LocalPosition({div(d.x, ps.x), div(d.y, ps.y), div(d.z, ps.z)});
 }
@@ -95,10 +113,6 @@ World& Component::world() const {
     return owner_->world();
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled && owner_ && !owner_->IsDestroyed() && owner_->ActiveInHierarchy();
-}
-
 // ---- GameObject ----
 
 GameObject::GameObject(World& world, std::string name)
@@ -109,16 +123,27 @@ GameObject::~GameObject() {
     EndLinks();
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // then every child's answer stands too
+    activeInHierarchy_ = now;
+    ShareLiveness();
+    for (const auto& ch : children_)
+        ch->RefreshActiveInHierarchy();
+}
+
+void GameObject::ShareLiveness() {
+    const bool live = activeInHierarchy_ && !destroyed_;
+    for (const auto& c : components_)
+        c->ownerLive_ = live;
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    // The whole subtree's answers before any callback: one may ask any of them.
+    RefreshActiveInHierarchy();
     const bool now = ActiveInHierarchy();
     if (was != now && !world_.Building()) PropagateActivation(now);
 }
@@ -174,6 +199,7 @@ GameObject* GameObject::Find(std::string_view path) const {
 void GameObject::AddComponent(std::shared_ptr<Component> c) {
     if (destroyed_) throw std::logic_error("Add: object '" + name_ + "' is destroyed");
     c->owner_ = this;
+    c->ownerLive_ = activeInHierarchy_ && !destroyed_;
     components_.push_back(c);
     c->Attach();
     if (world_.Building())
@@ -184,6 +210,7 @@ void GameObject::AddComponent(std::shared_ptr<Component> c) {
 
 void GameObject::MarkDestroyed() {
     destroyed_ = true;
+    ShareLiveness();
     for (const auto& ch : children_)
         ch->MarkDestroyed();
 }
@@ -202,6 +229,7 @@ std::shared_ptr<GameObject> GameObject::RemoveChild(GameObject* child) {
     auto keep = *it;
     children_.erase(it);
     child->parent_ = nullptr;
+    child->RefreshActiveInHierarchy();
     return keep;
 }
 

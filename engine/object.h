@@ -37,6 +37,8 @@ class Transform {
     Vec3 LocalScale() const { return localScale_; }
     void LocalScale(Vec3 s) { localScale_ = s; }
     Vec3 LossyScale() const;
+    /// Position() and LossyScale() at once, in one walk up the parents.
+    void WorldPlace(Vec3& position, Vec3& scale) const;
 
     bool IsRect() const { return isRect_; }
     /// Makes this a canvas object; its local position then follows the anchored position.
@@ -82,8 +84,9 @@ class Component : public std::enable_shared_from_this<Component>, public Linkabl
     World& world() const;
     std::shared_ptr<Component> SharedFromThis() { return shared_from_this(); }
 
-    /// Enabled and on an object that is active in the hierarchy and not destroyed.
-    bool IsActiveAndEnabled() const;
+    /// Enabled and on an object that is active in the hierarchy and not destroyed. Asked of
+    /// every behaviour in every pass of a frame: it reads the component alone.
+    bool IsActiveAndEnabled() const { return enabled && ownerLive_; }
     bool enabled = true;
 
   protected:
@@ -98,6 +101,8 @@ class Component : public std::enable_shared_from_this<Component>, public Linkabl
     virtual void OnActivated() {}    // object became active in hierarchy
     virtual void OnDeactivated() {}  // object became inactive or is destroyed
     GameObject* owner_ = nullptr;
+    // The owner's ActiveInHierarchy() and not IsDestroyed(), which the owner keeps here.
+    bool ownerLive_ = false;
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject>, public Linkable {
@@ -115,7 +120,9 @@ class GameObject : public std::enable_shared_from_this<GameObject>, public Linka
     std::shared_ptr<GameObject> SharedFromThis() { return shared_from_this(); }
 
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    /// Its own flag and every parent's: kept as objects are shown, hidden and moved, since
+    /// every pass over the behaviours asks it.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     /// Activating runs creation and enable callbacks; deactivating runs disable callbacks and
     /// stops the sequences of the object's behaviours.
     void SetActive(bool active);
@@ -169,6 +176,10 @@ class GameObject : public std::enable_shared_from_this<GameObject>, public Linka
     friend class Transform;
     void AddComponent(std::shared_ptr<Component> c);
     void PropagateActivation(bool nowActive);
+    // Its own flag and its parent's kept answer, passed on to the children whose answer changes.
+    void RefreshActiveInHierarchy();
+    // Tells the components whether the object is active in the hierarchy and not destroyed.
+    void ShareLiveness();
     void MarkDestroyed();
     void DetachAll();
     std::shared_ptr<GameObject> RemoveChild(GameObject* child);
@@ -176,6 +187,7 @@ class GameObject : public std::enable_shared_from_this<GameObject>, public Linka
     World& world_;
     std::string name_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     GameObject* parent_ = nullptr;
     Transform transform_;

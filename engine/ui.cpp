@@ -43,8 +43,9 @@ void Canvas::Refit() {
 
 void Graphic::ScreenRect(float& l, float& b, float& r, float& t) const {
     const Transform& tr = transform();
-    const Vec3 pos = tr.Position() + tr.animOffset;
-    const Vec3 scale = tr.LossyScale();
+    Vec3 pos, scale;
+    tr.WorldPlace(pos, scale);
+    pos = pos + tr.animOffset;
     const Vec2 size = tr.RectSize();
     const Vec2 pivot = tr.Rect().pivot;
     const float w = size.x * std::fabs(scale.x) * tr.animScale.x;

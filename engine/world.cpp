@@ -77,6 +77,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
         if (parent->IsDestroyed())
             throw std::logic_error("CreateObject: parent '" + parent->Name() + "' is destroyed");
         obj->parent_ = parent;
+        obj->RefreshActiveInHierarchy();
         parent->children_.push_back(std::move(obj));
     } else {
         AttachRoot(std::move(obj));
@@ -140,6 +141,7 @@ void World::ReparentRoot(GameObject& object, GameObject* newParent) {
     if (!keep) return;
     if (newParent) {
         keep->parent_ = newParent;
+        keep->RefreshActiveInHierarchy();
         newParent->children_.push_back(std::move(keep));
     } else {
         AttachRoot(std::move(keep));

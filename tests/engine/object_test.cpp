@@ -368,6 +368,172 @@ TEST_F(TemplateTest, TemplateWithoutBuilderIsRefused) {
     EXPECT_THROW(world.Instantiate(engine::Template{"Empty", {}}, nullptr), std::logic_error);
 }
 
+// ---- active in the hierarchy ----
+
+// The answer walked up the parents, as the kept one must give it.
+bool Walked(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (!p->ActiveSelf()) return false;
+    return true;
+}
+
+// The object's answer and each of its components' the walked ones.
+void ExpectAsWalked(const GameObject& o, const std::string& when) {
+    EXPECT_EQ(o.ActiveInHierarchy(), Walked(o)) << when << ": " << o.Name();
+    for (const auto& c : o.Components())
+        EXPECT_EQ(c->IsActiveAndEnabled(), c->enabled && !o.IsDestroyed() && Walked(o))
+            << when << ": a component of " << o.Name();
+}
+
+// Checks every object of a tree (destroyed ones still held included) in the middle of whatever
+// changed it: from a callback too, which may ask about any object.
+class Checker : public engine::Behaviour {
+  public:
+    std::vector<std::shared_ptr<GameObject>>* held = nullptr;
+    std::function<void()> onEnable;
+    int checks = 0;
+    void OnEnable() override {
+        CheckAll();
+        if (onEnable) onEnable();
+    }
+    void OnDisable() override { CheckAll(); }
+    void CheckAll() {
+        if (!held) return;  // being added
+        for (const auto& o : *held) {
+            ExpectAsWalked(*o, "in a callback");
+            ++checks;
+        }
+    }
+};
+
+struct HierarchyTest : WorldFixture {
+    // Grandparent/Parent/Child/Leaf, Other/Spot, and Hidden (hidden) with its own child.
+    GameObject& grandparent = world.CreateObject("Grandparent");
+    GameObject& parent = world.CreateObject("Parent", &grandparent);
+    GameObject& child = world.CreateObject("Child", &parent);
+    GameObject& leaf = world.CreateObject("Leaf", &child);
+    GameObject& other = world.CreateObject("Other");
+    GameObject& spot = world.CreateObject("Spot", &other);
+    GameObject& hidden = world.CreateObject("Hidden");
+    GameObject& underHidden = world.CreateObject("UnderHidden", &hidden);
+    std::vector<std::shared_ptr<GameObject>> held;
+    Checker* checker = nullptr;
+
+    HierarchyTest() {
+        hidden.SetActive(false);
+        for (GameObject* o :
+             {&grandparent, &parent, &child, &leaf, &other, &spot, &hidden, &underHidden})
+            held.push_back(o->SharedFromThis());
+        checker = &leaf.Add<Checker>();
+        checker->held = &held;
+    }
+    GameObject& Make(const std::string& name, GameObject* under) {
+        GameObject& o = world.CreateObject(name, under);
+        o.Add<Hook>();
+        held.push_back(o.SharedFromThis());
+        return o;
+    }
+    void ExpectAllAsWalked(const std::string& when) {
+        for (const auto& o : held)
+            ExpectAsWalked(*o, when);
+    }
+};
+
+TEST_F(HierarchyTest, TheKeptAnswerIsTheWalkedOneAfterEveryChange) {
+    struct Case {
+        const char* name;
+        std::function<void(HierarchyTest&)> act;
+        bool leafActive;  // the leaf's answer afterwards
+    };
+    const std::vector<Case> cases = {
+        {"hide the grandparent", [](HierarchyTest& t) { t.grandparent.SetActive(false); }, false},
+        {"hide the child too", [](HierarchyTest& t) { t.child.SetActive(false); }, false},
+        {"show the grandparent again, the child still hidden",
+         [](HierarchyTest& t) { t.grandparent.SetActive(true); }, false},
+        {"show the child", [](HierarchyTest& t) { t.child.SetActive(true); }, true},
+        {"move the child under a hidden parent",
+         [](HierarchyTest& t) { t.child.SetParent(&t.hidden); }, false},
+        {"show that parent", [](HierarchyTest& t) { t.hidden.SetActive(true); }, true},
+        {"hide it again", [](HierarchyTest& t) { t.hidden.SetActive(false); }, false},
+        {"move the child under a shown parent",
+         [](HierarchyTest& t) { t.child.SetParent(&t.spot); }, true},
+        {"make the child a root from under a parent hidden meanwhile",
+         [](HierarchyTest& t) {
+             t.spot.SetActive(false);
+             EXPECT_FALSE(t.leaf.ActiveInHierarchy());
+             t.child.SetParent(nullptr);
+             t.spot.SetActive(true);
+         },
+         true},
+        {"move a hidden subtree under a shown parent",
+         [](HierarchyTest& t) {
+             t.hidden.SetParent(&t.spot);
+             t.child.SetParent(&t.underHidden);
+         },
+         false},
+        {"hide the root above it and show the hidden one",
+         [](HierarchyTest& t) {
+             t.other.SetActive(false);
+             t.hidden.SetActive(true);
+         },
+         false},
+        {"show the root", [](HierarchyTest& t) { t.other.SetActive(true); }, true},
+        {"an object created under a hidden parent, and a template built there",
+         [](HierarchyTest& t) {
+             t.parent.SetActive(false);
+             GameObject& made = t.Make("Made", &t.parent);
+             t.Make("MadeChild", &made);
+             const engine::Template tpl{"Built",
+                                        [&t](GameObject& root) { t.Make("BuiltChild", &root); }};
+             t.held.push_back(t.world.Instantiate(tpl, &t.parent).SharedFromThis());
+             EXPECT_FALSE(made.ActiveInHierarchy());
+         },
+         true},
+        {"show what they were made under",
+         [](HierarchyTest& t) {
+             t.parent.SetActive(true);
+             EXPECT_TRUE(t.parent.FindChild("Made")->ActiveInHierarchy());
+             EXPECT_TRUE(t.parent.Find("Built/BuiltChild")->ActiveInHierarchy());
+         },
+         true},
+        {"a callback hides a parent while a change passes down",
+         [](HierarchyTest& t) {
+             t.other.SetActive(false);
+             t.checker->onEnable = [&t] { t.hidden.SetActive(false); };
+             t.other.SetActive(true);
+             t.checker->onEnable = nullptr;
+             EXPECT_TRUE(t.spot.ActiveInHierarchy());
+             EXPECT_FALSE(t.underHidden.ActiveInHierarchy());
+             t.hidden.SetActive(true);
+         },
+         true},
+        {"destroy a hidden parent with a child, and a shown one, then the frame ends",
+         [](HierarchyTest& t) {
+             t.hidden.SetActive(false);
+             GameObject& doomed = t.Make("Doomed", &t.hidden);
+             t.Make("DoomedChild", &doomed);
+             t.world.Destroy(t.hidden);
+             GameObject& shown = t.Make("Shown", &t.other);
+             t.Make("ShownChild", &shown);
+             t.world.Destroy(shown);
+             EXPECT_FALSE(shown.Get<Hook>()->IsActiveAndEnabled());
+             t.ExpectAllAsWalked("destroyed, before the frame ends");
+             t.Steps(1);
+             // Gone from the tree: the hidden one is a root on its own, its child still under it.
+             EXPECT_EQ(t.hidden.Parent(), nullptr);
+             EXPECT_FALSE(t.hidden.ActiveInHierarchy());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        c.act(*this);
+        ExpectAllAsWalked(c.name);
+        EXPECT_EQ(leaf.ActiveInHierarchy(), c.leafActive) << c.name;
+        EXPECT_EQ(checker->IsActiveAndEnabled(), c.leafActive && !leaf.IsDestroyed()) << c.name;
+    }
+    EXPECT_GT(checker->checks, 0);  // the callbacks checked in the middle of the changes
+}
+
 // ---- scenes ----
 
 TEST_F(LifecycleTest, SceneChangeTakesEffectAtTheEndOfTheFrame) {

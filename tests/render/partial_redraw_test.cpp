@@ -232,3 +232,27 @@ TEST(PartialRedraw, LeavesOutAFrameOnlyWhenNothingDrawnChanged) {
 }
 
 }  // namespace
+
+// The window's start: its first frame makes the scaled copies of the pictures it draws, while
+// the ad stand-in still loads and the world counts as moving, so that the second frame shows
+// the very same picture and is not presented; the start screen is still after one frame.
+TEST(FirstFrame, ShowsTheStartScreenAsTheSecondFrameDoes) {
+    const testsupport::QuietLog quiet;
+    SessionOptions o;
+    o.screenWidth = 540;
+    o.screenHeight = 960;
+    o.adSettings.loadDelayFrames = 45;  // as in the window
+    GameSession session(o);
+    ASSERT_TRUE(session.world().AnythingMoving());
+    Target whole(false), partial(true);
+    EXPECT_TRUE(whole.Draw(session.world()));
+    EXPECT_TRUE(partial.Draw(session.world()));
+    const std::vector<Uint32> first = whole.Pixels();
+    for (int f = 1; f <= 3; ++f) {
+        session.StepSeconds(1.0 / 30.0);
+        ASSERT_TRUE(session.world().AnythingMoving()) << "frame " << f;
+        whole.Draw(session.world());
+        EXPECT_FALSE(partial.Draw(session.world())) << "frame " << f << " was presented";
+        ASSERT_EQ(FirstDifference(first, whole.Pixels(), whole.Width()), "") << "frame " << f;
+    }
+}

@@ -60,13 +60,20 @@ TEST(PictureCache, KeepsOnlySteadySizesAndDecodesAFileOnce) {
     engine::sdl::PictureCache cache(target.renderer, target.Retire());
     const engine::SpritePtr sprite = PictureFile();
     ASSERT_TRUE(sprite);
-    // A pulse: a new size every frame, none kept.
+    // The cache's first frame has no frame before it: it makes the copies it draws even while
+    // things move, on trial as every copy made then.
     cache.SetMoving(true);
+    EXPECT_NE(cache.Scaled(sprite, 18, 18), nullptr);
+    cache.EndFrame();
+    // A pulse: a new size every frame, none kept.
     for (int size = 20; size < 60; size += 2) {
         EXPECT_EQ(cache.Scaled(sprite, size, size), nullptr) << size;
         EXPECT_NE(cache.Whole(sprite), nullptr);
         cache.EndFrame();
     }
+    EXPECT_EQ(cache.counts().scaledSizes, 1u);  // the first frame's, not drawn since
+    for (int f = 20; f <= engine::sdl::PictureCache::kOnTrialKeptFrames; ++f)
+        cache.EndFrame();
     EXPECT_EQ(cache.counts().scaledSizes, 0u);
     // A slow clip: each size held for three frames; its copies go a while after it passed them.
     using Cache = engine::sdl::PictureCache;
@@ -123,6 +130,7 @@ TEST(PictureCache, LetsTheLeastRecentlyUsedGoBeyondItsBytes) {
     const engine::SpritePtr sprite = PictureFile();
     ASSERT_TRUE(sprite);
     cache.SetMoving(true);
+    cache.EndFrame();  // past the cache's first frame, which makes every copy it draws
     for (int frame = 0; frame < 2; ++frame) {
         for (int w = 100; w < 105; ++w)
             cache.Scaled(sprite, w, 100);

@@ -99,8 +99,11 @@ SDL_Texture* PictureCache::Scaled(const SpritePtr& sprite, int w, int h) {
         trial->second = frame_;
         return kept;
     }
-    // Drawn at this size in the frame before too: not a clip passing through.
-    if (moving_ && run.first == frame_) return nullptr;
+    // Drawn at this size in the frame before too: not a clip passing through. The first frame
+    // has none before it and makes the copies it draws (on trial while things move), so that
+    // a screen that shows no motion is still after it instead of swapping in its copies in the
+    // second.
+    if (moving_ && run.first == frame_ && frame_ > 0) return nullptr;
     SDL_Surface* source = Decoded(sprite);
     if (!source) return nullptr;
     SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -59,7 +59,8 @@ class PictureCache {
     /// false when it cannot be read.
     bool Prefetch(const SpritePtr& sprite) { return Decoded(sprite) != nullptr; }
     /// The picture scaled to w x h when it is drawn at that size steadily (in this frame and
-    /// the one before, or in a frame where nothing moves); nullptr: draw Whole() scaled. A
+    /// the one before, or in a frame where nothing moves, or in the cache's first frame);
+    /// nullptr: draw Whole() scaled. A
     /// copy not drawn for kScaledKeptFrames frames goes, so that what is kept follows what the
     /// screens show instead of growing with every picture a long game has shown.
     SDL_Texture* Scaled(const SpritePtr& sprite, int w, int h);

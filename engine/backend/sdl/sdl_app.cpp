@@ -5,8 +5,10 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/ads/ad_placeholders.h"
 #include "engine/ads/ad_sdk.h"
@@ -25,6 +27,19 @@ constexpr int kSoftwareFrameRate = 30;
 // many frames of a start that keeps moving.
 constexpr Uint32 kQuietBeforeSoundMs = 60;
 constexpr int kFramesBeforeSound = 8;
+
+// For timing the start from outside. FF_QUIT_WHEN_STILL=1: the window quits at the first frame
+// that shows nothing new once it has presented one (or when it goes idle), logging how many it
+// presented; FF_QUIT_WHEN_STILL=first: right after presenting the first. It ends the process at
+// once, with no quit callbacks, so that the time measured ends there: never for a player's
+// data folder.
+enum class QuitWhen { Never, Still, First };
+
+QuitWhen QuitWhenFromEnvironment() {
+    const char* v = std::getenv("FF_QUIT_WHEN_STILL");
+    if (!v || !*v || std::string(v) == "0") return QuitWhen::Never;
+    return std::string(v) == "first" ? QuitWhen::First : QuitWhen::Still;
+}
 
 // A rewarded ad on screen counts down by frames: keep stepping while it does.
 bool AdCountingDown() {
@@ -266,10 +281,20 @@ int SdlApp::Run(World& world) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     bool wasIdle = false;
+    const QuitWhen quitWhen = QuitWhenFromEnvironment();
+    const bool quitWhenStill = quitWhen == QuitWhen::Still;
+    int presented = 0;
+    const auto quitNow = [&presented] {
+        Log::Write("FF_QUIT_WHEN_STILL: quitting after " + std::to_string(presented) +
+                   " frames presented");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
     while (!closed_ && !world.QuitRequested()) {
         SDL_Event e;
         const bool idle = !dirty_ && !world.AnythingMoving() && !world.input().HasEvents() &&
                           !ads::AdSdk::Shared().HasPendingWork() && !AdCountingDown();
+        if (idle && quitWhenStill && presented > 0) quitNow();
         if (idle) {
             // Nothing moves: wait for input instead of drawing the same picture again. Before
             // sound has started, a short wait first: a quiet window starts it.
@@ -301,7 +326,12 @@ int SdlApp::Run(World& world) {
             // A frame that shows the same picture (a timed wait, a tap that changes nothing)
             // is not presented: the window still shows it.
             drawn = frames_->Draw(world);
-            if (drawn) SDL_RenderPresent(renderer_);
+            if (drawn) {
+                SDL_RenderPresent(renderer_);
+                if (++presented == 1 && quitWhen == QuitWhen::First) quitNow();
+            } else if (quitWhenStill && presented > 0) {
+                quitNow();
+            }
             // A start that keeps moving (an ad loading) has sound after a few frames.
             if (!audio && ++framesBeforeSound >= kFramesBeforeSound)
                 audio = std::make_unique<AudioMixer>();
