@@ -5,23 +5,21 @@
 #
 #   tools/web/pack_resources.sh NATIVE_RESOURCES_DIR OUT_DIR
 #
-# PNG: pngquant's palette version when pngquant accepts it at PNGQUANT_QUALITY, it is smaller and
-#      its RMSE against the original (ImageMagick, premultiplied colour and alpha, so the colour of
-#      invisible pixels does not count) is at most MAX_RMSE; the original otherwise.
+# PNG: shrink_png.sh beside this script: the palette version with the fewest colours that
+#      stays within an RMSE of 0.01 of the original (the original's pixels otherwise), deflated
+#      again by zopflipng. Pictures are packed PACK_JOBS at a time (default 3).
 # WAV: an MP3 of the same stem in the same folder, with a LAME Info frame (gapless playback and
 #      the engine's length) and no ID3 tag. Music (MUSIC_FOLDERS) and effects get their own
 #      settings; lame keeps the source's channels and sample rate.
 # Other files are copied as they are.
 #
-# The same input gives the same bytes (nothing time-dependent is written). Outputs are
-# overwritten on every run, each through a temporary file, so an interrupted run leaves no
-# half-written file; files of an earlier run that the input no longer has are left in place.
+# The same input gives the same bytes (nothing time-dependent is written, and the order the
+# pictures are packed in does not change them). Outputs are overwritten on every run, each
+# through a temporary file, so an interrupted run leaves no half-written file; files of an
+# earlier run that the input no longer has are left in place.
 set -euo pipefail
 
-# Normalised RMSE (0..1) a re-encoded picture may differ by: 0.01 is a PSNR of 40 dB, below
-# what shows on these flat-shaded pictures at their drawn size.
-MAX_RMSE=0.01
-PNGQUANT_QUALITY=85-100
+PACK_JOBS="${PACK_JOBS:-3}"
 MUSIC_FOLDERS=(BGAudio)
 # VBR around 50 kbit/s for the mono music; a constant 96 kbit/s for the short effects, whose
 # attacks VBR's low settings smear and whose size hardly matters.
@@ -48,15 +46,13 @@ fi
 missing=()
 command -v pngquant > /dev/null || missing+=("pngquant (Debian package pngquant)")
 command -v compare > /dev/null || missing+=("compare (Debian package imagemagick)")
+command -v zopflipng > /dev/null || missing+=("zopflipng (Debian package zopfli)")
 command -v lame > /dev/null || missing+=("lame (Debian package lame)")
 command -v gzip > /dev/null || missing+=("gzip (Debian package gzip)")
 if [[ ${#missing[@]} -gt 0 ]]; then
     printf 'pack_resources: missing %s\n' "${missing[@]}" >&2
     exit 1
 fi
-# pngquant's result does not depend on the thread count; two keep it to the machine's share.
-export OMP_NUM_THREADS="${OMP_NUM_THREADS:-2}"
-
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
@@ -76,8 +72,22 @@ install_file() {
     mv -f "$1" "$2"
 }
 
+# Every picture first, PACK_JOBS at a time; each job leaves its summary line in results/N.
+mkdir -p "$tmp/results" "$tmp/work"
+shrink_png="$(dirname "$0")/shrink_png.sh"
+n=0
+while IFS= read -r -d '' rel; do
+    rel="${rel#./}"
+    n=$((n + 1))
+    mkdir -p "$out/$(dirname "$rel")" "$tmp/work/$n"
+    printf '%s\0%s\0%s\0%s\0' "$in/$rel" "$out/$rel" "$tmp/work/$n" "$tmp/results/$n"
+done < <(cd "$in" && find . -type f \( -name '*.png' -o -name '*.PNG' \) -print0 | LC_ALL=C sort -z) |
+    xargs -0 -n 4 -P "$PACK_JOBS" bash -c '
+        set -euo pipefail
+        "$0" "$1" "$2" "$3" > "$4.part"
+        mv "$4.part" "$4"' "$shrink_png"
 bytes_in=0 bytes_out=0 gz_in=0 gz_out=0
-pngs=0 quantised=0 kept_quality=0 kept_larger=0 kept_rmse=0 sounds=0 copied=0
+pngs=0 quantised=0 kept_larger=0 kept_rmse=0 sounds=0 copied=0
 worst_rmse=0 worst_png="(none)"
 
 while IFS= read -r -d '' rel; do
@@ -89,45 +99,25 @@ while IFS= read -r -d '' rel; do
         *.png | *.PNG)
             pngs=$((pngs + 1))
             dst="$out/$rel"
-            cand="$tmp/cand.png"
-            rm -f "$cand"
-            rc=0
-            pngquant --quality="$PNGQUANT_QUALITY" --speed 1 --strip --force \
-                --output "$cand" -- "$src" || rc=$?
-            use_cand=0
-            if [[ $rc -eq 99 ]]; then
-                kept_quality=$((kept_quality + 1))
-            elif [[ $rc -ne 0 ]]; then
-                echo "pack_resources: pngquant failed on $src (exit $rc)" >&2
+            if [[ ! -f "$tmp/results/$pngs" ]]; then
+                echo "pack_resources: $rel was not packed" >&2
                 exit 1
-            elif [[ $(stat -c %s "$cand") -ge $(stat -c %s "$src") ]]; then
-                kept_larger=$((kept_larger + 1))
-            else
-                # compare exits 1 when the pictures differ at all: the figure is what counts.
-                metric="$(compare -channel RGBA -metric RMSE "$src" "$cand" null: 2>&1 || true)"
-                rmse="$(sed -n 's/.*(\([0-9.eE+-]*\)).*/\1/p' <<< "$metric")"
-                if [[ -z "$rmse" ]]; then
-                    echo "pack_resources: compare gave no figure for $src: $metric" >&2
-                    exit 1
-                fi
-                if awk -v r="$rmse" -v m="$MAX_RMSE" 'BEGIN { exit !(r + 0 <= m + 0) }'; then
-                    use_cand=1
+            fi
+            read -r verdict rmse < "$tmp/results/$pngs"
+            case "$verdict" in
+                quantised)
                     quantised=$((quantised + 1))
                     if awk -v r="$rmse" -v w="$worst_rmse" 'BEGIN { exit !(r + 0 > w + 0) }'; then
                         worst_rmse="$rmse"
                         worst_png="$rel"
                     fi
-                else
+                    ;;
+                kept-rmse)
                     kept_rmse=$((kept_rmse + 1))
-                    echo "pack_resources: $rel keeps its original (RMSE $rmse > $MAX_RMSE)"
-                fi
-            fi
-            if [[ $use_cand -eq 1 ]]; then
-                install_file "$cand" "$dst"
-            else
-                cp -f "$src" "$tmp/orig.png"
-                install_file "$tmp/orig.png" "$dst"
-            fi
+                    echo "pack_resources: $rel keeps its original pixels (RMSE $rmse above the limit)"
+                    ;;
+                *) kept_larger=$((kept_larger + 1)) ;;
+            esac
             ;;
         *.wav | *.WAV)
             sounds=$((sounds + 1))
@@ -149,8 +139,8 @@ while IFS= read -r -d '' rel; do
     gz_out=$((gz_out + $(gz_size "$dst")))
 done < <(cd "$in" && find . -type f -print0 | LC_ALL=C sort -z)
 
-echo "pack_resources: $pngs pictures: $quantised re-encoded, originals kept for" \
-    "$kept_quality (quality), $kept_larger (not smaller), $kept_rmse (RMSE above $MAX_RMSE);" \
+echo "pack_resources: $pngs pictures: $quantised re-encoded, originals' pixels kept for" \
+    "$kept_larger (no smaller version), $kept_rmse (RMSE above the limit);" \
     "$sounds sounds as MP3; $copied other files copied"
 echo "pack_resources: worst re-encoded picture: $worst_png, RMSE $worst_rmse"
 echo "pack_resources: bytes $bytes_in -> $bytes_out; gzip -9 per file $gz_in -> $gz_out"
