@@ -34,6 +34,7 @@ const TYPES = {
     '.mp3': ['audio/mpeg', false],
     '.wav': ['audio/wav', true],
     '.woff2': ['font/woff2', false],
+    '.pack': ['application/octet-stream', false],  // the sound packs: Opus or MP3 inside
 };
 const FALLBACK_TYPE = ['application/octet-stream', false];
 

@@ -18,7 +18,7 @@ function kindOfFile(name) {
     if (/\.data$/.test(name)) return 'data package';
     if (/\.woff2$/.test(name)) return 'font';
     if (/icon.*\.png$/.test(name)) return 'icons';
-    if (/\.(mp3|webm|ogg|opus)$/.test(name)) return 'sounds (outside the package)';
+    if (/^fieldforge-sounds-.*\.pack$/.test(name)) return `sounds: ${name}`;
     return 'page';
 }
 
