@@ -1,5 +1,6 @@
 // The page's sounds in one browser: it fetches one sound pack, the Opus one where the browser
-// decodes Opus, and plays the music from it after the first touch; both packs hold every sound
+// decodes Opus, plays the music from it after the first touch, and its service worker keeps
+// that pack and not the other; both packs hold every sound
 // at the same length; where Opus does not decode (the whole format, or one sound) the sound
 // plays from MP3 with a line that says so; a sound nothing decodes is logged, never silent
 // without a word.
@@ -104,6 +105,7 @@ const CASES = [
         lines: [],
         noLines: [/cannot decode sound/, /cannot load the sounds/, /decodes no Opus/],
         comparePacks: true,
+        kept: OPUS_PACK,
     },
     {
         name: 'no opus decoder: mp3 alone',
@@ -172,6 +174,24 @@ async function runCase(browser, url, c) {
                 }
             }
             detail += `; ${names.length} sounds of equal length in both packs`;
+        }
+        if (c.kept) {
+            // The worker keeps the pack the page plays from, and no other.
+            const kept = await waitForValue(
+                page,
+                `(async () => {
+                    for (const name of await caches.keys()) {
+                        const files = (await (await caches.open(name)).keys()).map((r) => r.url.replace(/^.*\\//, ''));
+                        if (files.includes('fieldforge.data') && files.includes(${JSON.stringify(c.kept)}))
+                            return files.filter((f) => /^fieldforge-sounds-/.test(f));
+                    }
+                    return null;
+                })()`,
+                WAIT_MS,
+                `the worker's cache to keep ${c.kept}`,
+            );
+            if (kept.length !== 1) throw new Error(`the worker keeps ${JSON.stringify(kept)}, only ${c.kept} expected`);
+            detail += `; the worker keeps ${c.kept}`;
         }
         return detail;
     } finally {
