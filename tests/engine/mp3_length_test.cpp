@@ -208,6 +208,10 @@ std::vector<LengthCase> Cases() {
         {"info frame with a crc, tag after it",
          InfoFrame(crc1, {.tag = "Info", .frames = 30, .afterCrc = true}) + Frames(30, crc1),
          30 * kMpeg1Frame},
+        // The page's data package holds each sound's Info frame alone (tools/web/sounds.mjs).
+        {"info frame alone",
+         InfoFrame(mono1, {.tag = "Info", .frames = 80, .lame = std::pair{576, 1200}}),
+         (80 * 1152.0 - 1776) / 44100},
         {"xing frame in mpeg2 mono",
          InfoFrame(mpeg2mono, {.frames = 500, .lame = std::pair{576, 100}}) + Frames(5, mpeg2mono),
          (500 * 576.0 - 676) / 22050},

@@ -34,8 +34,14 @@ const TYPES = {
     '.mp3': ['audio/mpeg', false],
     '.wav': ['audio/wav', true],
     '.woff2': ['font/woff2', false],
+    '.pack': ['application/octet-stream', false],  // the sound packs: Opus or MP3 inside
 };
 const FALLBACK_TYPE = ['application/octet-stream', false];
+
+// Whether the server sends a file of this name gzip-compressed (to a client that accepts it).
+export function servedCompressed(name) {
+    return (TYPES[path.extname(name).toLowerCase()] || FALLBACK_TYPE)[1];
+}
 
 // Compressed bodies by absolute path; an entry is reused while the file's mtime and size match,
 // so a rebuilt file is compressed anew on its first request.

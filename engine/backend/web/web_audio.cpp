@@ -15,6 +15,15 @@ void ffw_audio_pause(int paused);
 EMSCRIPTEN_KEEPALIVE void ffw_sound_failed(const char* path) {
     engine::Log::Error(std::string("cannot decode sound ") + path + ": it stays silent");
 }
+
+// The sound packs' lines: which format plays, a pack that cannot be had, a sound played from
+// MP3 because it would not decode from Opus.
+EMSCRIPTEN_KEEPALIVE void ffw_sound_log(const char* line, int error) {
+    if (error)
+        engine::Log::Error(line);
+    else
+        engine::Log::Write(line);
+}
 }
 
 namespace engine::web {

@@ -296,9 +296,19 @@ mergeInto(LibraryManager.library, {
   // Browsers start sound only after a touch, a click or a key, and making an audio context
   // costs a page tens of milliseconds: it is made at the first of those, and what was asked to
   // play before it starts then where it would be by now.
+  //
+  // The sounds' bytes are not in the data package, which holds each sound's MP3 header alone
+  // (its length, for the engine). They come in one of two packs beside it
+  // (tools/web/sounds.mjs): fieldforge-sounds-opus.pack (Ogg Opus) where the browser decodes
+  // Opus, as a tiny Opus stream decoded off-line tells, fieldforge-sounds-mp3.pack otherwise, so
+  // a page fetches one of them. The pack is fetched after the first frame, or at the first
+  // sound played once the context is there. A sound that the browser will not decode from the
+  // Opus pack is logged and played from the MP3 pack.
   $FFA: {
     ctx: null,
     clips: null,    // path -> {buffer, waiting: [callbacks], failed}
+    packs: {},      // format -> promise of {files: {name: [start, end]}, bytes} or null
+    format: null,   // promise of 'opus' or 'mp3'
     voices: null,   // channel -> {node, gain, token}
     waiting: null,  // channel -> {path, loop, volume, offset, asked}: asked before a gesture
     listening: false,
@@ -312,6 +322,79 @@ mergeInto(LibraryManager.library, {
       FFA.waiting = new Map();
       ['touchend', 'mousedown', 'keydown'].forEach(function(type) {
         window.addEventListener(type, FFA.gesture, true);
+      });
+      // After the first frame: the pack must not take the first screen's bandwidth.
+      requestAnimationFrame(function() { setTimeout(FFA.chooseFormat, 0); });
+    },
+    // A stream of 10 ms of silence (opusenc --padding 0), decoded off-line: where that works,
+    // the game's Opus sounds do.
+    probe: 'T2dnUwACAAAAAAAAAACQY5w2AAAAADYkIs8BE09wdXNIZWFkAQE4AYC7AAAAAABPZ2dTAAAAAAAAAAAAAJBj' +
+           'nDYBAAAAYEW+3QGUT3B1c1RhZ3MfAAAAbGlib3B1cyAxLjMuMSwgbGlib3B1c2VuYyAwLjIuMQIAAAAjAAAA' +
+           'RU5DT0RFUj1vcHVzZW5jIGZyb20gb3B1cy10b29scyAwLjI6AAAARU5DT0RFUl9PUFRJT05TPS0tYml0cmF0' +
+           'ZSA2IC0tZGlzY2FyZC1jb21tZW50cyAtLXBhZGRpbmcgME9nZ1MABBgDAAAAAAAAkGOcNgIAAABl7TmVAQcI' +
+           'C+Y7I6tg',
+    log: function(line, error) {
+      ccall('ffw_sound_log', null, ['string', 'number'], [line, error ? 1 : 0]);
+    },
+    chooseFormat: function() {
+      if (FFA.format) return FFA.format;
+      FFA.format = new Promise(function(resolve) {
+        var C = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        if (!C) return resolve('mp3');
+        try {
+          var text = atob(FFA.probe), bytes = new Uint8Array(text.length);
+          for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+          // The callback form: older Safari has no promise from decodeAudioData.
+          var p = new C(1, 1, 48000).decodeAudioData(bytes.buffer,
+              function() { resolve('opus'); }, function() { resolve('mp3'); });
+          if (p && p.catch) p.catch(function() {});
+        } catch (e) {
+          resolve('mp3');
+        }
+      }).then(function(format) {
+        if (format === 'mp3') FFA.log('sounds: this browser decodes no Opus; they play from MP3', false);
+        FFA.pack(format);
+        return format;
+      });
+      return FFA.format;
+    },
+    // The pack of a format, fetched once; null when it cannot be had (logged).
+    pack: function(format) {
+      if (FFA.packs[format]) return FFA.packs[format];
+      var name = 'fieldforge-sounds-' + format + '.pack';
+      FFA.packs[format] = fetch(name, {credentials: 'same-origin', cache: 'no-cache'}).then(function(r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function(buffer) {
+        var bytes = new Uint8Array(buffer), end = bytes.indexOf(10);
+        if (end < 0) throw new Error('no file list');
+        var files = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end))).files;
+        // The worker keeps the pack this page plays from (sw.js fetches no sound pack itself).
+        if (navigator.serviceWorker) {
+          navigator.serviceWorker.ready.then(function(reg) {
+            if (reg.active) reg.active.postMessage({keep: name});
+          }).catch(function() {});
+        }
+        return {files: files, bytes: bytes.subarray(end + 1)};
+      }).catch(function(e) {
+        FFA.log('cannot load the sounds from ' + name + ': ' + e.message, true);
+        return null;
+      });
+      return FFA.packs[format];
+    },
+    // The bytes of a sound in a format, from its pack; null when there are none.
+    bytesOf: function(path, format) {
+      var name = path.replace(/^\/resources\//, '');
+      return FFA.pack(format).then(function(pack) {
+        var at = pack && pack.files[name];
+        return at ? pack.bytes.slice(at[0], at[1]).buffer : null;
+      });
+    },
+    decode: function(bytes) {
+      return new Promise(function(resolve, reject) {
+        if (!bytes) return reject(new Error('no bytes'));
+        var p = FFA.ctx.decodeAudioData(bytes, resolve, reject);
+        if (p && p.catch) p.catch(function() {});
       });
     },
     gesture: function() {
@@ -335,21 +418,24 @@ mergeInto(LibraryManager.library, {
       if (c) return c.waiting.push(then);
       c = {buffer: null, waiting: [then], failed: false};
       FFA.clips.set(path, c);
-      try {
-        var bytes = FS.readFile(path);
-        FFA.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
-            .then(function(buffer) {
-              c.buffer = buffer;
-              c.waiting.forEach(function(f) { f(buffer); });
-              c.waiting = [];
-            }, function() {
-              c.failed = true;
-              ccall('ffw_sound_failed', null, ['string'], [path]);
-            });
-      } catch (e) {
+      var fromMp3 = function() {
+        return FFA.bytesOf(path, 'mp3').then(FFA.decode);
+      };
+      FFA.chooseFormat().then(function(format) {
+        if (format === 'mp3') return fromMp3();
+        return FFA.bytesOf(path, format).then(FFA.decode).catch(function() {
+          FFA.log('cannot decode sound ' + path + ' from Opus: it plays from its MP3', false);
+          return fromMp3();
+        });
+      }).then(function(buffer) {
+        c.buffer = buffer;
+        c.waiting.forEach(function(f) { f(buffer); });
+        c.waiting = [];
+      }, function() {
         c.failed = true;
+        c.waiting = [];
         ccall('ffw_sound_failed', null, ['string'], [path]);
-      }
+      });
     },
     play: function(channel, path, loop, volume, offset) {
       var ctx = FFA.ctx;
