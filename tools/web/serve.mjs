@@ -151,7 +151,7 @@ function urlHost(host) {
     return host.includes(':') ? `[${host}]` : host;
 }
 
-/** Serves dir on host:port (0 = any free port). Resolves to {url, host, port, close()}. */
+/** Serves dir on host:port (0 = any free port). Resolves to {url, host, port, sent(), resetSent(), close()}. */
 export async function startServer(dir, host = '127.0.0.1', port = 0) {
     const root = path.resolve(dir);
     const stat = await fsp.stat(root).catch(() => null);
@@ -172,10 +172,27 @@ export async function startServer(dir, host = '127.0.0.1', port = 0) {
         });
     });
     const actualPort = server.address().port;
+    // Bytes written to the network (headers included), for the page's benchmark.
+    let sentByClosed = 0;
+    const open = new Set();
+    server.on('connection', (socket) => {
+        open.add(socket);
+        socket.on('close', () => {
+            open.delete(socket);
+            sentByClosed += socket.bytesWritten;
+        });
+    });
+    const sent = () => [...open].reduce((n, s) => n + s.bytesWritten, sentByClosed);
+    let sentBefore = 0;
     return {
         url: `http://${urlHost(host)}:${actualPort}/`,
         host,
         port: actualPort,
+        /** Bytes sent since the last call of resetSent(). */
+        sent: () => sent() - sentBefore,
+        resetSent() {
+            sentBefore = sent();
+        },
         close() {
             return new Promise((resolve) => {
                 server.close(() => resolve());
