@@ -151,15 +151,18 @@ function urlHost(host) {
     return host.includes(':') ? `[${host}]` : host;
 }
 
-/** Serves dir on host:port (0 = any free port). Resolves to {url, host, port, sent(), resetSent(), close()}. */
-export async function startServer(dir, host = '127.0.0.1', port = 0) {
+/** Serves dir on host:port (0 = any free port); hold(path), when given, may return a promise
+ * that the answer to a request for path waits for. Resolves to {url, host, port, sent(), resetSent(), close()}. */
+export async function startServer(dir, host = '127.0.0.1', port = 0, { hold = null } = {}) {
     const root = path.resolve(dir);
     const stat = await fsp.stat(root).catch(() => null);
     if (!stat || !stat.isDirectory()) throw new Error(`${dir}: not a directory`);
     const realRoot = await fsp.realpath(root);
 
     const server = http.createServer((req, res) => {
-        handle(root, realRoot, req, res).catch((e) => {
+        // A test's hold(path) may return a promise that the answer waits for.
+        const held = hold ? hold(new URL(req.url || '/', 'http://host').pathname) : null;
+        Promise.resolve(held).then(() => handle(root, realRoot, req, res)).catch((e) => {
             if (!res.headersSent) plain(res, 500, `error: ${e.message}\n`);
             else res.destroy();
         });

@@ -35,10 +35,13 @@ mergeInto(LibraryManager.library, {
     },
     ahead: null,  // path -> {settled, bitmap (null when it failed), then}: ffw_picture_ahead
     // What the page's test hook reads: pictures decoded, distinct files among them, decoded
-    // ahead, and of those taken by a frame.
-    counts: {decodes: 0, files: null, ahead: 0, aheadTaken: 0},
+    // ahead, of those taken by a frame, and pictures that could not be decoded.
+    counts: {decodes: 0, files: null, ahead: 0, aheadTaken: 0, failed: 0},
     // A promise of the picture's ImageBitmap, or of null when it cannot be read or decoded.
     decode: function(name) {
+      // A picture of the data's rest that has not arrived waits for it (web/index.html).
+      var wait = Module['ffwRestWait'] && Module['ffwRestWait'](name, true);
+      if (wait) return wait.then(function() { return FFW.decode(name); });
       FFW.counts.decodes++;
       if (!FFW.counts.files) FFW.counts.files = new Set();
       FFW.counts.files.add(name);
@@ -124,6 +127,7 @@ mergeInto(LibraryManager.library, {
         s.ready = true;
       } else {
         s.failed = true;
+        FFW.counts.failed++;
       }
       return s.ready;
     };
@@ -292,6 +296,12 @@ mergeInto(LibraryManager.library, {
       if (c) return c.waiting.push(then);
       c = {buffer: null, waiting: [then], failed: false};
       FFA.clips.set(path, c);
+      // A sound of the data's rest that has not arrived is decoded once it is here.
+      var wait = Module['ffwRestWait'] && Module['ffwRestWait'](path, false);
+      if (wait) wait.then(function() { FFA.decodeClip(path, c); });
+      else FFA.decodeClip(path, c);
+    },
+    decodeClip: function(path, c) {
       try {
         var bytes = FS.readFile(path);
         FFA.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
