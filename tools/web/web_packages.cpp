@@ -6,10 +6,12 @@
 // The first package holds the shipped data (assets/, mounted at /assets), the pictures of a new
 // player's first frame (the native build's list, which it also holds as /first-pictures.txt) and
 // every other file of the resources except pictures and sounds. The rest package holds the other
-// pictures and the sounds whole; the first holds a head of each of them at its path, as many of
-// its first bytes as the engine reads when it lists a folder (a picture's size, a sound's length),
+// pictures and the sounds whole, and the first a head of each of them at its path: as many of its
+// first bytes as the engine reads when it lists a folder (a picture's size, a sound's length),
 // so that the game builds its world the same before the rest arrives. The page marks those files
-// as still coming and makes whatever decodes them wait for the rest (web/index.html).
+// as still coming and makes whatever decodes them wait for the rest (web/index.html). A sound of
+// a kind whose head this tool cannot tell (EngineFacts knows PNG and MP3) stays whole in the
+// first package, and the tool says how many did.
 //
 // Each package: "FFPACK 1\n", one line per file "PATH\tOFFSET\tLENGTH\tKIND\n" (KIND "file",
 // or "head" for a head whose whole file comes in the rest), an empty line, then the bytes; the
@@ -55,17 +57,14 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool IsPicture(const std::string& ext) {
-    return ext == ".png";
-}
-
 bool IsSound(const std::string& ext) {
     return ext == ".mp3" || ext == ".wav" || ext == ".ogg" || ext == ".opus" || ext == ".webm" ||
            ext == ".m4a" || ext == ".aac" || ext == ".flac";
 }
 
-// What the engine learns of a file when it lists its folder, from the given bytes; nullopt for
-// a kind it reads nothing of.
+// What the engine learns of a file when it lists its folder (Resources::LoadSprites and
+// LoadAudio), from the given bytes; nullopt for a kind this tool cannot tell, which then stays
+// whole in the first package.
 std::optional<std::string> EngineFacts(const std::string& ext, const std::string& bytes) {
     if (ext == ".png") {
         int w = 0, h = 0;
@@ -79,17 +78,13 @@ std::optional<std::string> EngineFacts(const std::string& ext, const std::string
         std::snprintf(text, sizeof text, "%a", engine::Mp3LengthOfBytes(bytes));
         return text;
     }
-    if (ext == ".wav") return "whole";  // its length is read through a stream: kept whole
     return std::nullopt;
 }
 
 // The shortest head (to within a factor of two) that gives the engine the same facts as the
-// whole file; the whole file when no shorter one does. Empty for a kind the engine reads
-// nothing of: it only needs the file to be listed.
+// whole file; the whole file when no shorter one does.
 std::string HeadOf(const std::string& ext, const std::string& bytes) {
     const std::optional<std::string> whole = EngineFacts(ext, bytes);
-    if (!whole) return {};
-    if (*whole == "whole") return bytes;
     for (size_t n = 32; n < bytes.size(); n *= 2) {
         const std::string head = bytes.substr(0, n);
         if (EngineFacts(ext, head) == whole) return head;
@@ -152,7 +147,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Entry> first, rest;
-    size_t headBytes = 0, restBytes = 0;
+    size_t headBytes = 0, restBytes = 0, keptWhole = 0, keptWholeBytes = 0;
     for (const fs::path& rel : FilesUnder(args["--assets"])) {
         Entry e{"/assets/" + rel.generic_string(), {}, false};
         if (!ReadInto(fs::path(args["--assets"]) / rel, e.bytes)) return 1;
@@ -164,8 +159,15 @@ int main(int argc, char** argv) {
         const std::string name = rel.generic_string(), ext = Lower(rel.extension().string());
         Entry e{"/resources/" + name, {}, false};
         if (!ReadInto(fs::path(args["--resources"]) / rel, e.bytes)) return 1;
-        const bool later = (IsPicture(ext) && !firstPictures.count(name)) || IsSound(ext);
+        // Pictures and sounds come later, except the first frame's pictures and the kinds
+        // whose head this tool cannot tell.
+        const bool known = EngineFacts(ext, {}).has_value();
+        const bool later = known && !firstPictures.count(name);
         listed += firstPictures.count(name);
+        if (!known && IsSound(ext)) {
+            ++keptWhole;
+            keptWholeBytes += e.bytes.size();
+        }
         if (!later) {
             first.push_back(std::move(e));
             continue;
@@ -183,6 +185,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!Write(args["--first"], first) || !Write(args["--rest"], rest)) return 1;
+    if (keptWhole > 0)
+        std::printf(
+            "ff-web-packages: %zu sounds (%zu bytes) stay whole in the first package: no head "
+            "is known here for their kind (EngineFacts)\n",
+            keptWhole, keptWholeBytes);
     std::printf(
         "ff-web-packages: first package %zu files (%zu heads, %zu bytes of them), rest %zu files "
         "(%zu bytes)\n",
