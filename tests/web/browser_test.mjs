@@ -581,6 +581,32 @@ async function runBrowser(browserName, opts, outDir) {
         }
     });
 
+    // A first visit fetches each of the game's files once: the service worker takes what the
+    // page fetched from the browser's HTTP cache (checked against its digests) instead of
+    // fetching it all again.
+    await step('first-visit-once', ['serve'], async () => {
+        const own = await startServer(opts.web, '127.0.0.1', 0);
+        let game = null;
+        try {
+            game = await openGame('first-visit profile', { from: own });
+            await waitForValue(game.page, 'window.fieldForge.rest.arrived', STATE_TIMEOUT_MS, 'the rest of the data');
+            await waitForValue(
+                game.page,
+                'navigator.serviceWorker.ready.then((r) => !!r.active)',
+                STATE_TIMEOUT_MS,
+                'the service worker to be active',
+            );
+            const files = ['fieldforge.js', 'fieldforge.wasm', 'fieldforge.data', 'fieldforge-rest.data', 'fieldforge-font.woff2'];
+            const counts = Object.fromEntries(files.map((f) => [f, own.requests('/' + f)]));
+            if (files.some((f) => counts[f] !== 1))
+                throw new Error(`requests per file over the first visit: ${JSON.stringify(counts)}; expected one each`);
+            return { detail: `each asked once: ${files.join(', ')}` };
+        } finally {
+            await closeGame(game);
+            await own.close();
+        }
+    });
+
     let refused = null;
 
     await step('storage-refused-load', ['serve'], async () => {

@@ -152,16 +152,19 @@ function urlHost(host) {
 }
 
 /** Serves dir on host:port (0 = any free port); hold(path), when given, may return a promise
- * that the answer to a request for path waits for. Resolves to {url, host, port, sent(), resetSent(), close()}. */
+ * that the answer to a request for path waits for. Resolves to {url, host, port, requests(path), sent(), resetSent(), close()}. */
 export async function startServer(dir, host = '127.0.0.1', port = 0, { hold = null } = {}) {
     const root = path.resolve(dir);
     const stat = await fsp.stat(root).catch(() => null);
     if (!stat || !stat.isDirectory()) throw new Error(`${dir}: not a directory`);
     const realRoot = await fsp.realpath(root);
+    const asked = new Map(); // path -> requests
 
     const server = http.createServer((req, res) => {
+        const pathname = new URL(req.url || '/', 'http://host').pathname;
+        asked.set(pathname, (asked.get(pathname) || 0) + 1);
         // A test's hold(path) may return a promise that the answer waits for.
-        const held = hold ? hold(new URL(req.url || '/', 'http://host').pathname) : null;
+        const held = hold ? hold(pathname) : null;
         Promise.resolve(held).then(() => handle(root, realRoot, req, res)).catch((e) => {
             if (!res.headersSent) plain(res, 500, `error: ${e.message}\n`);
             else res.destroy();
@@ -191,6 +194,8 @@ export async function startServer(dir, host = '127.0.0.1', port = 0, { hold = nu
         url: `http://${urlHost(host)}:${actualPort}/`,
         host,
         port: actualPort,
+        /** How many requests asked for path (as "/name"). */
+        requests: (pathname) => asked.get(pathname) || 0,
         /** Bytes sent since the last call of resetSent(). */
         sent: () => sent() - sentBefore,
         resetSent() {
