@@ -1,8 +1,9 @@
-# Copies the page's files into OUT_DIR (filling in @FF_DATA_SIZE@) and writes sw.js, listing every file of the folder
+# Copies the page's files into OUT_DIR (filling in @FF_DATA_SIZE@ and @FF_REST_SIZE@) and writes sw.js, listing every file of the folder
 # with its SHA-256 (the worker checks what it caches against them) and versioned by their digest.
 # Run again on a folder (cmake -DSOURCE_DIR=web -DOUT_DIR=DIR -P web/write_page.cmake) it writes sw.js for what is there.
-# index.html is told the data package's size, for its progress bar.
+# index.html is told the data packages' sizes, for its progress bar.
 file(SIZE ${OUT_DIR}/fieldforge.data FF_DATA_SIZE)
+file(SIZE ${OUT_DIR}/fieldforge-rest.data FF_REST_SIZE)
 foreach(name ${PAGE_FILES})
   configure_file(${SOURCE_DIR}/${name} ${OUT_DIR}/${name} @ONLY)
 endforeach()

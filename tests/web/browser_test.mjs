@@ -10,6 +10,7 @@ import path from 'node:path';
 import pixelmatch from 'pixelmatch';
 import pngjs from 'pngjs';
 import { BROWSER_NAMES, browserStderr, closeBrowser, launchBrowser } from './browsers.mjs';
+import { startServer } from '../../tools/web/serve.mjs';
 import {
     PHONE,
     STATE_TIMEOUT_MS,
@@ -389,7 +390,7 @@ async function runBrowser(browserName, opts, outDir) {
     const results = [];
     let server = null;
 
-    async function openGame(label, { refuseStorage = false } = {}) {
+    async function openGame(label, { refuseStorage = false, from = server } = {}) {
         const browser = await launchBrowser(browserName, { touch: true });
         let game;
         try {
@@ -403,7 +404,7 @@ async function runBrowser(browserName, opts, outDir) {
                 onConsole,
             });
             game = new Game(label, browser, page, consoleLines);
-            await game.load(() => loadGame(page, server.url + SEED_QUERY));
+            await game.load(() => loadGame(page, from.url + SEED_QUERY));
         } catch (e) {
             if (game) await closeGame(game);
             else await closeBrowser(browser);
@@ -544,7 +545,9 @@ async function runBrowser(browserName, opts, outDir) {
         try {
             await first.load(() => loadGame(first.page, url));
             const s = await first.read();
-            return { detail: `loaded with the server stopped: ${summary(s)}` };
+            // The rest of the data comes from the worker too.
+            await waitForValue(first.page, 'window.fieldForge.rest.arrived', STATE_TIMEOUT_MS, 'the rest of the data offline');
+            return { detail: `loaded with the server stopped, the rest of the data too: ${summary(s)}` };
         } finally {
             server = await servePage(opts.web);
         }
@@ -593,6 +596,73 @@ async function runBrowser(browserName, opts, outDir) {
             return { detail: figures };
         } finally {
             await closeGame(game);
+        }
+    });
+
+    // The rest of the data (the board's pictures, the sounds) held back by the host: start,
+    // tapped before it arrives, waits with the loading bar shown and then draws the board with
+    // every picture (a picture decoded from its head alone would fail and be left out).
+    await step('rest-late', ['serve'], async () => {
+        let release = null;
+        const released = new Promise((resolve) => (release = resolve));
+        const held = await startServer(opts.web, '127.0.0.1', 0, {
+            hold: (p) => (p.endsWith('/fieldforge-rest.data') ? released : null),
+        });
+        let game = null;
+        try {
+            game = await openGame('rest-late profile', { from: held });
+            const rest = await evaluate(game.page, 'window.fieldForge.rest');
+            if (!rest.asked || rest.arrived || !(rest.pending > 0))
+                throw new Error(`after the first frame the rest should be asked for and not here: ${JSON.stringify(rest)}`);
+            await game.tapControl(START_BUTTON, 'the start button');
+            await waitForValue(game.page, 'window.fieldForge.rest.waited', STATE_TIMEOUT_MS, 'the board to wait for the rest');
+            const shown = 'getComputedStyle(document.getElementById("loading")).display !== "none"';
+            if (!(await evaluate(game.page, shown))) throw new Error('the board waits for the rest, but no loading bar shows');
+            await sleep(500);
+            const drawnWhileWaiting = await evaluate(game.page, 'window.fieldForge.framesDrawn');
+            release();
+            await game.waitState((s) => guidanceShown(s) && !s.isFill, STATE_TIMEOUT_MS, 'the rules after the cascade');
+            await game.waitSettled('the board to settle under the guidance panel');
+            const after = await evaluate(game.page, '[window.fieldForge.rest, window.fieldForge.pictures, ' + shown + ']');
+            const [r, p, stillShown] = after;
+            if (!r.arrived || r.pending !== 0 || stillShown)
+                throw new Error(`after the rest arrived: ${JSON.stringify(r)}, loading bar ${stillShown ? 'still shown' : 'gone'}`);
+            if (p.failed !== 0 || p.decodes !== p.files)
+                throw new Error(`pictures ${JSON.stringify(p)}: every picture decoded once, none failed`);
+            const lines = game.log.filter((l) => /cannot decode|waits for the rest|rest of the game's files arrived/.test(l));
+            if (lines.some((l) => /cannot decode/.test(l)) || !lines.some((l) => /waits for the rest/.test(l)))
+                throw new Error(`the log should say the game waited and nothing failed: ${JSON.stringify(lines)}`);
+            return { detail: `waited with ${drawnWhileWaiting} frames drawn, then ${p.files} pictures, none failed` };
+        } finally {
+            release();
+            await closeGame(game);
+            await held.close();
+        }
+    });
+
+    // A first visit fetches each of the game's files once: the service worker takes what the
+    // page fetched from the browser's HTTP cache (checked against its digests) instead of
+    // fetching it all again.
+    await step('first-visit-once', ['serve'], async () => {
+        const own = await startServer(opts.web, '127.0.0.1', 0);
+        let game = null;
+        try {
+            game = await openGame('first-visit profile', { from: own });
+            await waitForValue(game.page, 'window.fieldForge.rest.arrived', STATE_TIMEOUT_MS, 'the rest of the data');
+            await waitForValue(
+                game.page,
+                'navigator.serviceWorker.ready.then((r) => !!r.active)',
+                STATE_TIMEOUT_MS,
+                'the service worker to be active',
+            );
+            const files = ['fieldforge.js', 'fieldforge.wasm', 'fieldforge.data', 'fieldforge-rest.data', 'fieldforge-font.woff2'];
+            const counts = Object.fromEntries(files.map((f) => [f, own.requests('/' + f)]));
+            if (files.some((f) => counts[f] !== 1))
+                throw new Error(`requests per file over the first visit: ${JSON.stringify(counts)}; expected one each`);
+            return { detail: `each asked once: ${files.join(', ')}` };
+        } finally {
+            await closeGame(game);
+            await own.close();
         }
     });
 

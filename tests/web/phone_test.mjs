@@ -23,6 +23,7 @@ import {
     sleep,
     tapCell,
     tapControl,
+    waitForValue,
 } from './page.mjs';
 
 const SEED_QUERY = '?seed=7';
@@ -169,7 +170,10 @@ try {
             if (!r.ok) throw new Error(`${name} answered ${r.status}`);
             return r;
         };
-        const manifest = await (await get('manifest.webmanifest')).json();
+        // Linked after the first frame, so that its icons do not slow it.
+        const linked = `document.querySelector('link[rel="manifest"]')?.getAttribute('href')`;
+        await waitForValue(page, linked, STATE_TIMEOUT_MS, 'the page to link its manifest');
+        const manifest = await (await get(await evaluate(page, linked))).json();
         const problems = [];
         if (manifest.display !== 'standalone') problems.push(`display is ${manifest.display}`);
         if (!manifest.id) problems.push('no id');

@@ -1,12 +1,15 @@
 // Times the page in the system's headless Chromium (puppeteer-core, through
 // tests/web/browsers.mjs) beside a bare Canvas 2D page, in the same run:
 //   node tools/web/bench_page.mjs --web build/web [--runs N]
-// For each CPU speed (Chromium unthrottled, then 4x throttled over a CDP session) and each run,
-// a fresh browser (a first visit: nothing cached) loads the bare page, the bare page that first
-// fetches, compiles and instantiates the game's WebAssembly (with do-nothing imports: what the
-// browser alone spends on the program before any of it runs), and then the game, all from
-// loopback servers whose compressed bodies are made before the first run, and reads when each
-// drew its first frame (performance.now(), from the start of the navigation). Then,
+// For each condition (loopback at CPU 1x and 4x, and "fast 3G" at 4x, set over a CDP session)
+// and each run, a fresh browser for every load (a new profile: a first visit, nothing cached)
+// loads the bare page, the bare page that first fetches, compiles and instantiates the game's
+// WebAssembly (with do-nothing imports: what the browser alone spends on the program before any
+// of it runs), and then the game, all from loopback servers whose compressed bodies are made
+// before the first run, and reads when each drew its first frame (performance.now(), from the
+// start of the navigation). For the game it also reads the bytes fetched before its first frame
+// (Resource Timing) and over the whole first visit, the service worker's install included (the
+// server's count, once the worker is active and the network quiet). Then,
 // unthrottled, the game's start button is touched and the main thread's time in every frame
 // drawn until the board is still again is read from the page's own counters, and the loop is
 // checked to stay paused on the idle board. Prints medians; a benchmark, not a test: it fails
@@ -91,13 +94,32 @@ function median(values) {
 const perfOf = (page) => evaluate(page, 'JSON.stringify(window.fieldForge.perf)').then(JSON.parse);
 const navigate = (page, url) => page.goto(url, { waitUntil: 'load', timeout: TIMEOUT_MS });
 
-async function openPhone(throttle) {
+// The conditions each first frame is timed under: the network between the page and the server
+// (none: loopback as it is) and the CPU's slow-down.
+const CONDITIONS = [
+    { name: 'loopback, CPU 1x', cpu: 1, network: null },
+    { name: 'loopback, CPU 4x', cpu: 4, network: null },
+    // Chromium's "fast 3G": 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trip.
+    { name: 'fast 3G, CPU 4x', cpu: 4, network: { latency: 150, down: 1.6e6 / 8, up: 0.75e6 / 8 } },
+];
+
+// A new browser, so a new empty profile and a cold cache, with a phone's tab slowed as asked.
+async function openPhone(throttle, network = null) {
     const browser = await launchBrowser('chromium');
     try {
         const page = await openPhonePage(browser);
-        if (throttle > 1) {
+        if (throttle > 1 || network) {
             const cdp = await page.createCDPSession();
-            await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+            if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+            if (network) {
+                await cdp.send('Network.enable');
+                await cdp.send('Network.emulateNetworkConditions', {
+                    offline: false,
+                    latency: network.latency,
+                    downloadThroughput: network.down,
+                    uploadThroughput: network.up,
+                });
+            }
         }
         return { browser, page };
     } catch (e) {
@@ -106,24 +128,63 @@ async function openPhone(throttle) {
     }
 }
 
-async function firstFrames(urls, throttle) {
-    const { browser, page } = await openPhone(throttle);
+// The bytes the page fetched (Resource Timing's transfer sizes, the page itself included) that
+// had arrived by the given time since the navigation.
+const BYTES_BY = (ms) => `(() => {
+  const all = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+  return all.filter((e) => e.responseEnd <= ${ms}).reduce((n, e) => n + e.transferSize, 0);
+})()`;
+
+// Waits until the first visit is over: a service worker active (its install fetched what it
+// keeps) and nothing sent by the server for a second. Returns the server's bytes.
+async function wholeVisit(page, server) {
+    await evaluate(
+        page,
+        `'serviceWorker' in navigator ? Promise.race([navigator.serviceWorker.ready,
+           new Promise((r) => setTimeout(r, ${TIMEOUT_MS}))]).then(() => true) : true`,
+        TIMEOUT_MS + 5000,
+    );
+    let last = -1;
+    await pollUntil(
+        async () => {
+            const now = server.sent();
+            const quiet = now === last;
+            last = now;
+            if (!quiet) await sleep(1000);
+            return quiet;
+        },
+        TIMEOUT_MS,
+        'the first visit to end',
+    );
+    return last;
+}
+
+// One load in a fresh browser: when it drew its first frame, and for the game the bytes
+// fetched before it and over the whole first visit.
+async function loadOnce(url, condition, kind, server) {
+    const { browser, page } = await openPhone(condition.cpu, condition.network);
     try {
-        await navigate(page, urls.bare);
-        const bare = await waitForValue(page, 'window.firstFrameAt', TIMEOUT_MS, 'the bare page to draw');
-        await navigate(page, urls.withProgram);
-        const withProgram = await waitForValue(
-            page,
-            'window.firstFrameAt',
-            TIMEOUT_MS,
-            'the bare page with the program to draw',
-        );
-        await navigate(page, urls.game);
+        if (server) server.resetSent();
+        await navigate(page, url);
+        if (kind !== 'game')
+            return { frame: await waitForValue(page, 'window.firstFrameAt', TIMEOUT_MS, `the ${kind} page to draw`) };
         await waitForValue(page, 'window.fieldForge && window.fieldForge.ready', TIMEOUT_MS, 'the game to draw');
-        return { bare, withProgram, game: (await perfOf(page)).firstFrameAt };
+        const frame = (await perfOf(page)).firstFrameAt;
+        const before = await evaluate(page, BYTES_BY(frame));
+        return { frame, before, whole: await wholeVisit(page, server) };
     } finally {
         await closeBrowser(browser);
     }
+}
+
+async function firstFrames(urls, condition, gameServer) {
+    return {
+        bare: (await loadOnce(urls.bare, condition, 'bare')).frame,
+        withProgram: (await loadOnce(urls.withProgram, condition, 'bare with the program')).frame,
+        ...(({ frame, before, whole }) => ({ game: frame, before, whole }))(
+            await loadOnce(urls.game, condition, 'game', gameServer),
+        ),
+    };
 }
 
 // Waits until the game's main loop has paused (nothing moves) and stays so for a moment.
@@ -364,17 +425,23 @@ try {
     await warm(game, opts.web);
     await warm(withProgram, withProgramDir);
     const urls = { bare: bare.url, withProgram: withProgram.url, game: game.url };
-    for (const throttle of opts.cascadeOnly ? [] : [1, 4]) {
+    const kb = (bytes) => (bytes / 1024).toFixed(0);
+    for (const condition of opts.cascadeOnly ? [] : CONDITIONS) {
         const rows = [];
-        for (let i = 0; i < opts.runs; i++) rows.push(await firstFrames(urls, throttle));
+        for (let i = 0; i < opts.runs; i++) rows.push(await firstFrames(urls, condition, game));
         const b = median(rows.map((r) => r.bare));
         const p = median(rows.map((r) => r.withProgram));
         const g = median(rows.map((r) => r.game));
         console.log(
-            `CPU ${throttle}x: first frame, median of ${opts.runs}: bare canvas ${b.toFixed(0)} ms, ` +
+            `${condition.name}: first frame, median of ${opts.runs}: bare canvas ${b.toFixed(0)} ms, ` +
                 `bare canvas after the program's instantiation ${p.toFixed(0)} ms (${(p / b).toFixed(2)}x), ` +
                 `game ${g.toFixed(0)} ms (${(g / b).toFixed(2)}x); runs: bare ${times(rows, 'bare')}, ` +
                 `with the program ${times(rows, 'withProgram')}, game ${times(rows, 'game')}`,
+        );
+        console.log(
+            `${condition.name}: bytes fetched, median of ${opts.runs}: before the first frame ` +
+                `${kb(median(rows.map((r) => r.before)))} KB, whole first visit (the service worker's ` +
+                `fetches included) ${kb(median(rows.map((r) => r.whole)))} KB`,
         );
     }
     const c = await cascade(game.url);

@@ -157,15 +157,21 @@ function urlHost(host) {
     return host.includes(':') ? `[${host}]` : host;
 }
 
-/** Serves dir on host:port (0 = any free port). Resolves to {url, host, port, close()}. */
-export async function startServer(dir, host = '127.0.0.1', port = 0) {
+/** Serves dir on host:port (0 = any free port); hold(path), when given, may return a promise
+ * that the answer to a request for path waits for. Resolves to {url, host, port, requests(path), sent(), resetSent(), close()}. */
+export async function startServer(dir, host = '127.0.0.1', port = 0, { hold = null } = {}) {
     const root = path.resolve(dir);
     const stat = await fsp.stat(root).catch(() => null);
     if (!stat || !stat.isDirectory()) throw new Error(`${dir}: not a directory`);
     const realRoot = await fsp.realpath(root);
+    const asked = new Map(); // path -> requests
 
     const server = http.createServer((req, res) => {
-        handle(root, realRoot, req, res).catch((e) => {
+        const pathname = new URL(req.url || '/', 'http://host').pathname;
+        asked.set(pathname, (asked.get(pathname) || 0) + 1);
+        // A test's hold(path) may return a promise that the answer waits for.
+        const held = hold ? hold(pathname) : null;
+        Promise.resolve(held).then(() => handle(root, realRoot, req, res)).catch((e) => {
             if (!res.headersSent) plain(res, 500, `error: ${e.message}\n`);
             else res.destroy();
         });
@@ -178,10 +184,29 @@ export async function startServer(dir, host = '127.0.0.1', port = 0) {
         });
     });
     const actualPort = server.address().port;
+    // Bytes written to the network (headers included), for the page's benchmark.
+    let sentByClosed = 0;
+    const open = new Set();
+    server.on('connection', (socket) => {
+        open.add(socket);
+        socket.on('close', () => {
+            open.delete(socket);
+            sentByClosed += socket.bytesWritten;
+        });
+    });
+    const sent = () => [...open].reduce((n, s) => n + s.bytesWritten, sentByClosed);
+    let sentBefore = 0;
     return {
         url: `http://${urlHost(host)}:${actualPort}/`,
         host,
         port: actualPort,
+        /** How many requests asked for path (as "/name"). */
+        requests: (pathname) => asked.get(pathname) || 0,
+        /** Bytes sent since the last call of resetSent(). */
+        sent: () => sent() - sentBefore,
+        resetSent() {
+            sentBefore = sent();
+        },
         close() {
             return new Promise((resolve) => {
                 server.close(() => resolve());

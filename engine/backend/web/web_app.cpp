@@ -274,6 +274,14 @@ EMSCRIPTEN_KEEPALIVE void ffw_picture_loaded(int id, int ok) {
     }
 }
 
+/// A line of the page's own (web/index.html: the data's rest arriving or waited for).
+EMSCRIPTEN_KEEPALIVE void ffw_page_log(const char* line, int error) {
+    if (error)
+        engine::Log::Error(line);
+    else
+        engine::Log::Write(line);
+}
+
 EMSCRIPTEN_KEEPALIVE void ffw_page_hidden(int hidden) {
     if (auto* app = engine::web::WebApp::Running()) app->PageHidden(hidden != 0);
 }

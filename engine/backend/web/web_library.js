@@ -68,10 +68,13 @@ mergeInto(LibraryManager.library, {
     },
     ahead: null,  // path -> {settled, bitmap (null when it failed), then}: ffw_picture_ahead
     // What the page's test hook reads: pictures decoded, distinct files among them, decoded
-    // ahead, and of those taken by a frame.
-    counts: {decodes: 0, files: null, ahead: 0, aheadTaken: 0},
+    // ahead, of those taken by a frame, and pictures that could not be decoded.
+    counts: {decodes: 0, files: null, ahead: 0, aheadTaken: 0, failed: 0},
     // A promise of the picture's ImageBitmap, or of null when it cannot be read or decoded.
     decode: function(name) {
+      // A picture of the data's rest that has not arrived waits for it (web/index.html).
+      var wait = Module['ffwRestWait'] && Module['ffwRestWait'](name, true);
+      if (wait) return wait.then(function() { return FFW.decode(name); });
       FFW.counts.decodes++;
       if (!FFW.counts.files) FFW.counts.files = new Set();
       FFW.counts.files.add(name);
@@ -158,6 +161,7 @@ mergeInto(LibraryManager.library, {
         s.ready = true;
       } else {
         s.failed = true;
+        FFW.counts.failed++;
       }
       return s.ready;
     };
@@ -535,7 +539,11 @@ mergeInto(LibraryManager.library, {
     STORE: 'FILE_DATA',
     VERSION: 21,       // IDBFS's: a copy opened at another version could not be read by it
     metaKey: function() { return FFS.folder + '/.ffw-generation'; },
+    // Lines of a start begun before the program ran wait here for ffw_storage_mount.
+    held: [],
+    mounted: false,
     log: function(line, error) {
+      if (!FFS.mounted) return FFS.held.push([line, error]);
       ccall('ffw_storage_log', null, ['string', 'number'], [line, error ? 1 : 0]);
     },
     describe: function(e) {
@@ -586,6 +594,15 @@ mergeInto(LibraryManager.library, {
               generation: generation, writer: FFS.writer};
     },
     open: function(then, fail) {
+      // The page may have opened it from its first bytes (Module.ffwEarlyDb): taken once.
+      var early = Module['ffwEarlyDb'];
+      if (early && early.folder === FFS.folder && !FFS.tookEarlyDb) {
+        FFS.tookEarlyDb = true;
+        return early.use(function(db) {
+          FFS.watch(db);
+          then(db);
+        }, fail, function() { FFS.open(then, fail); });
+      }
       var req;
       try {
         req = indexedDB.open(FFS.folder, FFS.VERSION);
@@ -600,28 +617,31 @@ mergeInto(LibraryManager.library, {
           store.createIndex('timestamp', 'timestamp', {unique: false});
       };
       req.onsuccess = function() {
-        var db = req.result;
-        // Deleting the database (another page, the browser clearing the site's data) closes
-        // this connection: the copy is opened again and the whole folder written to it.
-        var gone = function(why) {
-          db.onversionchange = db.onclose = null;
-          db.close();
-          if (FFS.db !== db) return;
-          FFS.db = null;
-          FFS.stored = null;
-          FFS.reopened = true;
-          FFS.log('the browser\'s copy of ' + FFS.folder + ' ' + why +
-                  ': it is opened again and the whole folder written');
-          setTimeout(function() { _ffw_storage_flush(); }, 0);
-        };
-        db.onversionchange = function() { gone('is being deleted'); };
-        db.onclose = function() { gone('was closed by the browser'); };
-        then(db);
+        FFS.watch(req.result);
+        then(req.result);
       };
       req.onerror = function(e) {
         e.preventDefault();
         fail(req.error);
       };
+    },
+    tookEarlyDb: false,
+    watch: function(db) {
+      // Deleting the database (another page, the browser clearing the site's data) closes
+      // this connection: the copy is opened again and the whole folder written to it.
+      var gone = function(why) {
+        db.onversionchange = db.onclose = null;
+        db.close();
+        if (FFS.db !== db) return;
+        FFS.db = null;
+        FFS.stored = null;
+        FFS.reopened = true;
+        FFS.log('the browser\'s copy of ' + FFS.folder + ' ' + why +
+                ': it is opened again and the whole folder written');
+        setTimeout(function() { _ffw_storage_flush(); }, 0);
+      };
+      db.onversionchange = function() { gone('is being deleted'); };
+      db.onclose = function() { gone('was closed by the browser'); };
     },
     // Reads the copy into the folder, raising its generation in the same transaction so that
     // an older tab's write still on its way is refused.
@@ -647,36 +667,44 @@ mergeInto(LibraryManager.library, {
       };
       tx.oncomplete = function() {
         FFS.generation = next;
-        FFS.stored = {};
-        var prefix = FFS.folder + '/';
-        Object.keys(records).sort().forEach(function(path) {
-          var r = records[path];
-          try {
-            if (typeof path !== 'string' || path.indexOf(prefix) !== 0 || path.indexOf('/..') >= 0)
-              throw new Error('not a path in the folder');
-            if (FS.isDir(r.mode)) {
-              FS.mkdirTree(path);
-              FFS.stored[path] = {mode: r.mode, bytes: null};
-            } else if (FS.isFile(r.mode) && r.contents instanceof Uint8Array) {
-              FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-              FS.writeFile(path, r.contents);
-              FFS.stored[path] = {mode: r.mode, bytes: r.contents};
-            } else {
-              throw new Error('neither a file nor a folder');
-            }
-            FS.chmod(path, r.mode);
-            var t = r.timestamp instanceof Date ? r.timestamp.getTime() : Date.now();
-            FS.utime(path, t, t);
-          } catch (err) {
-            FFS.log('the browser\'s copy holds an entry ' + JSON.stringify(String(path)) +
-                    ' that cannot be read (' + FFS.describe(err) + '): left out', true);
-          }
-        });
-        FFS.log('read ' + Object.keys(FFS.stored).length + ' entries of ' + FFS.folder +
-                ' from the browser\'s copy, generation ' + next);
+        // Written into the folder when the game mounts it: before the program runs, the file
+        // system has no memory to write into.
+        FFS.apply = function() { FFS.write_(records, next); };
         done(null);
       };
       tx.onabort = function() { done(tx.error || new DOMException('aborted', 'AbortError')); };
+    },
+    // The records load() read, into the folder.
+    write_: function(records, next) {
+      var stored = {};
+      var prefix = FFS.folder + '/';
+      Object.keys(records).sort().forEach(function(path) {
+        var r = records[path];
+        try {
+          if (typeof path !== 'string' || path.indexOf(prefix) !== 0 || path.indexOf('/..') >= 0)
+            throw new Error('not a path in the folder');
+          if (FS.isDir(r.mode)) {
+            FS.mkdirTree(path);
+            stored[path] = {mode: r.mode, bytes: null};
+          } else if (FS.isFile(r.mode) && r.contents instanceof Uint8Array) {
+            FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+            FS.writeFile(path, r.contents);
+            stored[path] = {mode: r.mode, bytes: r.contents};
+          } else {
+            throw new Error('neither a file nor a folder');
+          }
+          FS.chmod(path, r.mode);
+          var t = r.timestamp instanceof Date ? r.timestamp.getTime() : Date.now();
+          FS.utime(path, t, t);
+        } catch (err) {
+          FFS.log('the browser\'s copy holds an entry ' + JSON.stringify(String(path)) +
+                  ' that cannot be read (' + FFS.describe(err) + '): left out', true);
+        }
+      });
+      // A copy lost meanwhile is written whole at the next flush.
+      FFS.stored = FFS.db ? stored : null;
+      FFS.log('read ' + Object.keys(stored).length + ' entries of ' + FFS.folder +
+              ' from the browser\'s copy, generation ' + next);
     },
     // Writes the snapshot over the copy in one transaction: what changed put, what is gone
     // deleted, the generation raised; nothing when the copy moved on without this tab.
@@ -735,6 +763,12 @@ mergeInto(LibraryManager.library, {
       FFS.again = false;
       if (FFS.retry) clearTimeout(FFS.retry);
       FFS.retry = null;
+      // A connection the page opened early and the game never took is closed too.
+      var early = Module['ffwEarlyDb'];
+      if (early && !FFS.tookEarlyDb) {
+        FFS.tookEarlyDb = true;
+        early.use(function(db) { db.close(); }, function() {}, function() {});
+      }
       var db = FFS.db;
       FFS.db = null;
       if (db) {
@@ -745,7 +779,7 @@ mergeInto(LibraryManager.library, {
       if (FFS.startedGame) _ffw_storage_taken_over();
     },
     // The newer tab takes the folder over; then() once it holds it (or there is no lock).
-    takeOver: function(then) {
+    takeOver: function(then, superseded) {
       FFS.writer = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2, 8);
       var name = 'fieldforge-data:' + FFS.folder;
       try {
@@ -760,18 +794,70 @@ mergeInto(LibraryManager.library, {
       }
       if (!navigator.locks || !navigator.locks.request) return then();
       var held = false;
-      navigator.locks.request(name, {steal: true}, function() {
+      var onHeld = function() {
         held = true;
         FFS.log('this tab writes ' + FFS.folder + ' (tab ' + FFS.writer + ')');
         then();
-        return new Promise(function() {});  // held as long as the page lives
-      }).catch(function(e) {
+      };
+      var onLost = function(e, wasHeld) {
         if (held) FFS.stop('its lock was taken: ' + FFS.describe(e));
-        else {
+        else if (wasHeld) {
+          // The page's lock was taken before the game came: a newer tab has the folder, which
+          // this one must not read (that would raise the copy's generation under it).
+          FFS.stop('its lock was taken before the game started: ' + FFS.describe(e));
+          superseded();
+        } else {
           FFS.log('no lock for ' + FFS.folder + ' (' + FFS.describe(e) + '): the generation guards it', true);
           then();
         }
-      });
+      };
+      var steal = function() {
+        navigator.locks.request(name, {steal: true}, function() {
+          onHeld();
+          return new Promise(function() {});  // held as long as the page lives
+        }).catch(onLost);
+      };
+      // The page may have taken the lock from its first bytes when no tab held it
+      // (Module.ffwEarlyLock): taking it is the slowest part of the start.
+      var early = Module['ffwEarlyLock'];
+      if (early && early.name === name) return early.use(onHeld, onLost, steal);
+      steal();
+    },
+    began: false,
+    apply: null,     // writes what load() read into the folder
+    outcome: null,   // once the start is over: true lasting, false refused
+    settled: null,   // told the outcome when it comes after ffw_storage_mount
+    // Takes the folder over, makes it and reads the browser's copy into it. The page begins this
+    // as soon as the program's script is here, while the program compiles and the data arrives
+    // (Module.ffwStorageEarly), so that the game does not wait for IndexedDB; otherwise
+    // ffw_storage_mount does.
+    begin: function(folder) {
+      if (FFS.began) return;
+      FFS.began = true;
+      FFS.folder = folder;
+      var settle = function(ok) {
+        FFS.outcome = ok;
+        if (FFS.settled) FFS.settled(ok);
+      };
+      var refused = function(e) {
+        FFS.log('the browser\'s copy of ' + FFS.folder + ' cannot be opened: ' + FFS.describe(e), true);
+        settle(false);
+      };
+      try {
+        FS.mkdirTree(FFS.folder);
+        if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+      } catch (e) {
+        return refused(e);
+      }
+      FFS.takeOver(function() {
+        FFS.open(function(db) {
+          FFS.db = db;
+          FFS.load(function(err) {
+            if (err) refused(err);
+            else settle(true);
+          });
+        }, refused);
+      }, function() { settle(true); });
     },
     finish: function(err) {
       FFS.busy = false;
@@ -810,39 +896,31 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  // Takes the folder over from any older tab, makes it and reads the browser's copy into it;
-  // calls back ffw_storage_ready(1) when the folder is lasting, (0) when the browser refused
-  // (private mode, storage switched off): the folder is then kept in memory only.
+  // Takes the folder over from any older tab, makes it and reads the browser's copy into it
+  // (FFS.begin, unless the page began it already); calls back ffw_storage_ready(1) when the
+  // folder is lasting, (0) when the browser refused (private mode, storage switched off): the
+  // folder is then kept in memory only.
   ffw_storage_mount__deps: ['$FFS', 'ffw_storage_flush'],
+  ffw_storage_mount__postset: "Module['ffwStorageEarly'] = function(folder) { FFS.begin(folder); };",
   ffw_storage_mount: function(dir) {
-    FFS.folder = UTF8ToString(dir);
+    var folder = UTF8ToString(dir);
+    if (FFS.began && FFS.folder !== folder)
+      console.error('the page began with the data folder ' + FFS.folder + ', the game asks for ' + folder);
+    FFS.begin(folder);
+    FFS.mounted = true;
+    FFS.held.splice(0).forEach(function(l) { FFS.log(l[0], l[1]); });
     var ready = function(ok) {
       FFS.ok = ok;
+      if (FFS.apply) FFS.apply();
+      FFS.apply = null;
       setTimeout(function() {
         _ffw_storage_ready(ok ? 1 : 0);
         FFS.startedGame = true;
         if (FFS.stopped) _ffw_storage_taken_over();
       }, 0);
     };
-    var refused = function(e) {
-      FFS.log('the browser\'s copy of ' + FFS.folder + ' cannot be opened: ' + FFS.describe(e), true);
-      ready(false);
-    };
-    try {
-      FS.mkdirTree(FFS.folder);
-      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-    } catch (e) {
-      return refused(e);
-    }
-    FFS.takeOver(function() {
-      FFS.open(function(db) {
-        FFS.db = db;
-        FFS.load(function(err) {
-          if (err) refused(err);
-          else ready(true);
-        });
-      }, refused);
-    });
+    if (FFS.outcome !== null) ready(FFS.outcome);
+    else FFS.settled = ready;
   },
 
   // Copies the folder as it is now to IndexedDB. Flushes asked for while one is on its way
