@@ -62,7 +62,9 @@
 //   Canvas/PanelGuidance/TipMenuEquip/CloseButton      page one: on to page two
 //   Canvas/PanelGuidance/TipMenuSkill/CloseButton      page two: close the rules
 //   Canvas/PanelTask                                   tasks
-//   Canvas/PanelTask/TaskList                          the rows (TaskItem)
+//   Canvas/PanelTask/TaskList                          the rows (TaskItem); each row's
+//                                                      child Progress: how far a task not
+//                                                      done is
 //   Canvas/PanelTask/CloseButton                       close
 //   Canvas/PanelTask/Pager/PreviousButton              previous page
 //   Canvas/PanelTask/Pager/NextButton                  next page
@@ -70,7 +72,9 @@
 //   Canvas/PanelEquip/OneEquipMenu/OneEquipList        level-one cells (OneEquipImgPrefab)
 //   Canvas/PanelEquip/OtherEquipMenu/OtherEquipList    level rows; the first child, Caption,
 //                                                      stays; each row's strip of skin toggles
-//                                                      is its child OtherEquipItem
+//                                                      is its child OtherEquipItem; a
+//                                                      locked skin's Mask/Unlock names the
+//                                                      achievement that opens it
 //   Canvas/PanelEquip/CloseButton                      close
 //   Canvas/PanelEquip/Pager/PreviousButton             previous page of level rows
 //   Canvas/PanelEquip/Pager/NextButton                 next page of level rows

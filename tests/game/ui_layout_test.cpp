@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "game/player/score_ranking.h"
 #include "game/ui/flow_panels.h"
+#include "game/ui/panel_equip.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -290,6 +291,68 @@ TEST_P(LayoutOnScreen, NoTwoControlsOrLabelsOfTheStartAndPausePanelsOverlap) {
     for (const auto& [name, r] : push)
         EXPECT_TRUE(r.l >= card.l && r.r <= card.r && r.b >= card.b && r.t <= card.t)
             << name << " " << r << " leaves the card " << card;
+}
+
+TEST_P(LayoutOnScreen, ATaskRowsLinesAndASkinsLockLieApartOnTheirRow) {
+    // A game part-way, so that every row not done shows its progress.
+    StartAndCloseGuidance();
+    player().ScoreNumber(1850);
+    screens().ShowPanelTask();
+    session->StepFrames(1);
+    size_t checked = 0;
+    for (const auto& row : Obj("Canvas/PanelTask/TaskList")->Children()) {
+        if (!row->ActiveSelf()) continue;  // on another page
+        const Rect box = ScreenRectOf(*row);
+        const char* parts[] = {"Require", "Reward", "Progress", "Icon"};
+        for (const char* a : parts) {
+            const engine::GameObject* pa = row->FindChild(a);
+            ASSERT_TRUE(pa && pa->ActiveSelf()) << a;
+            const Rect r = ScreenRectOf(*pa);
+            EXPECT_TRUE(r.l >= box.l && r.r <= box.r && r.b >= box.b && r.t <= box.t)
+                << a << " " << r << " leaves its row " << box;
+            for (const char* b : parts) {
+                if (a != b) {
+                    EXPECT_FALSE(r.Overlaps(ScreenRectOf(*row->FindChild(b)))) << a << " " << b;
+                }
+            }
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5u);
+    screens().HidePanelTask();
+    screens().ShowPanelEquip();
+    session->StepFrames(1);
+    std::vector<ToggleEquip*> skins;
+    Obj("Canvas/PanelEquip/OtherEquipMenu/OtherEquipList")->GetAllInChildren(skins);
+    size_t locked = 0;
+    for (ToggleEquip* skin : skins) {
+        if (!skin->gameObject().ActiveInHierarchy() || !skin->maskImg->gameObject().ActiveSelf())
+            continue;
+        const Rect lock = ScreenRectOf(skin->maskImg->gameObject());
+        const Rect unlock = ScreenRectOf(skin->unlockText->gameObject());
+        const Rect word = ScreenRectOf(*skin->maskImg->gameObject().FindChild("Lock"));
+        EXPECT_TRUE(unlock.l >= lock.l && unlock.r <= lock.r && unlock.b >= lock.b &&
+                    unlock.t <= lock.t)
+            << unlock << " leaves the lock " << lock;
+        EXPECT_FALSE(unlock.Overlaps(word)) << skin->unlockText->text;
+        ++locked;
+    }
+    EXPECT_GT(locked, 0u);
+    std::vector<OneEquipImgPrefab*> chicks;
+    Obj("Canvas/PanelEquip/OneEquipMenu/OneEquipList")->GetAllInChildren(chicks);
+    size_t lockedChicks = 0;
+    for (OneEquipImgPrefab* chick : chicks) {
+        if (!chick->maskImg->gameObject().ActiveSelf()) continue;
+        const Rect lock = ScreenRectOf(chick->maskImg->gameObject());
+        const Rect unlock = ScreenRectOf(chick->unlockText->gameObject());
+        EXPECT_TRUE(unlock.l >= lock.l && unlock.r <= lock.r && unlock.b >= lock.b &&
+                    unlock.t <= lock.t)
+            << unlock << " leaves the lock " << lock;
+        EXPECT_FALSE(unlock.Overlaps(ScreenRectOf(*chick->maskImg->gameObject().FindChild("Lock"))))
+            << chick->unlockText->text;
+        ++lockedChicks;
+    }
+    EXPECT_EQ(lockedChicks, 6u);
 }
 
 /// The area of a standard banner at the top or the bottom of this screen.
