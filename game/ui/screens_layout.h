@@ -25,6 +25,7 @@
 //   Canvas/PanelTip/CloseButton                        PanelTip.OnCloseButtonClick (cancel)
 //   Canvas/PanelGameOver                               game over
 //   Canvas/PanelGameOver/Card/RankText                 the game's rank, when it entered
+//   Canvas/PanelGameOver/Card/RecordText               "新纪录！", when the game beat the best
 //   Canvas/PanelGameOver/OneOnceButton                 play again
 //   Canvas/PanelGameOver/TaskButton                    tasks
 //   Canvas/PanelGameOver/EquipButton                   collection
@@ -44,6 +45,7 @@
 //   Canvas/PanelPush/MusicButton                       music on or off (SoundSwitch, saved)
 //   Canvas/PanelPush/SoundButton                       sound effects on or off (saved)
 //   Canvas/PanelStart                                  start screen
+//   Canvas/PanelStart/BestScoreText                    the best score, once a game scored
 //   Canvas/PanelStart/ContinueButton                   continue the game an earlier run
 //                                                      left (shown only then)
 //   Canvas/PanelStart/StartButton                      start a game (asks first while

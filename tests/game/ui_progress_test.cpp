@@ -1,5 +1,6 @@
 // Progress as the player sees it: how far each unfinished task is (from the counts the board's
-// checks compare) and the achievement that opens a locked skin.
+// checks compare), the achievement that opens a locked skin, the new best score announced on the
+// game-over panel, and the best score on the start screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,6 +61,18 @@ class Progress : public DataFolder, public testui::UiTest {
         Launch(o);
     }
     ~Progress() override { session.reset(); }  // before the folders go
+    /// The game in progress ends at this score, on a board with no merge and no skill.
+    void FinishGame(int32_t score) {
+        Lay(testui::StuckBoard());
+        player().HammerNumber(0);
+        player().ColorNumber(0);
+        player().MoveNumber(0);
+        player().ScoreNumber(score);
+        controller().OnEndGame();
+        ASSERT_TRUE(controller().IsGameOver());
+        ASSERT_TRUE(Shown("Canvas/PanelGameOver"));
+    }
+
   private:
     std::vector<std::unique_ptr<testdata::TempDir>> folders_;
 };
@@ -193,6 +206,72 @@ TEST_F(Progress, ALockedSkinNamesTheAchievementThatOpensIt) {
     ASSERT_EQ(three.size(), 3u);
     EXPECT_FALSE(three[1]->maskImg->gameObject().ActiveSelf());
     EXPECT_TRUE(three[2]->maskImg->gameObject().ActiveSelf());
+}
+
+TEST_F(Progress, TheGameOverPanelAnnouncesOnlyABestBeaten) {
+    const struct {
+        const char* name;
+        std::vector<int32_t> scores;
+        std::vector<bool> record;
+    } cases[] = {
+        {"the first finished game with a score", {1230}, {true}},
+        {"a first game that scored nothing", {0}, {false}},
+        {"a game after one that scored nothing", {0, 10}, {false, true}},
+        {"beaten", {1000, 1200}, {true, true}},
+        {"tied", {1000, 1000}, {true, false}},
+        {"lower", {1000, 800}, {true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchNewPlayer();
+        StartAndCloseGuidance();
+        for (size_t i = 0; i < c.scores.size(); ++i) {
+            if (i > 0) {
+                Press("Canvas/PanelGameOver/OneOnceButton");
+                ASSERT_TRUE(session->Settle());
+            }
+            FinishGame(c.scores[i]);
+            EXPECT_EQ(Shown("Canvas/PanelGameOver/Card/RecordText"), c.record[i]) << "game " << i;
+            EXPECT_EQ(TextOf("Canvas/PanelGameOver/Card/RecordText"), c.record[i] ? "新纪录！" : "")
+                << "game " << i;
+        }
+    }
+}
+
+TEST_F(Progress, AGameEndedAgainComparesWithTheBestBeforeIt) {
+    StartAndCloseGuidance();
+    FinishGame(1000);
+    Press("Canvas/PanelGameOver/OneOnceButton");
+    ASSERT_TRUE(session->Settle());
+    FinishGame(1200);
+    ASSERT_TRUE(Shown("Canvas/PanelGameOver/Card/RecordText"));
+    // The refill after a last hammer blow ends the same game again, higher: still a record
+    // against the 1000 before it, not a tie with its own first end.
+    player().ScoreNumber(1300);
+    screens().OnGameOverControllerPanel();
+    EXPECT_TRUE(Shown("Canvas/PanelGameOver/Card/RecordText"));
+    EXPECT_EQ(TextOf("Canvas/PanelGameOver/Card/BestScore"), "1300");
+}
+
+TEST_F(Progress, TheStartScreenShowsTheSavedBestScore) {
+    const std::string kBest = "Canvas/PanelStart/BestScoreText";
+    session->StepFrames(1);
+    EXPECT_FALSE(Shown(kBest)) << "no game finished yet";
+    StartAndCloseGuidance();
+    FinishGame(1230);
+    Press("Canvas/PanelGameOver/OneOnceButton");
+    ASSERT_TRUE(session->Settle());
+    FinishGame(800);
+    // The next launch reads the best from the saved preferences.
+    Launch(Options());
+    session->StepFrames(1);
+    EXPECT_TRUE(Shown(kBest));
+    EXPECT_EQ(TextOf(kBest), "最高分：1230");
+    StartAndCloseGuidance();
+    FinishGame(1500);
+    Launch(Options());
+    session->StepFrames(1);
+    EXPECT_EQ(TextOf(kBest), "最高分：1500");
 }
 
 }  // namespace

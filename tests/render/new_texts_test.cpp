@@ -1,5 +1,5 @@
-// The restart question, the game-over rank line, the locks of the skins and the lines of an
-// empty ranking, as the window draws them: in the renderer's
+// The restart question, the game-over rank and record lines, the start screen's best score, the
+// locks of the skins and the lines of an empty ranking, as the window draws them: in the renderer's
 // font and line breaking, at the size the canvas gives each label, every line fits the label's
 // width, all lines fit its height, and no line after the first holds a single character.
 #include <SDL.h>
@@ -12,6 +12,7 @@
 
 #include "engine/backend/sdl/frame_renderer.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/ui.h"
 #include "game/app/game_scene.h"
 #include "game/ui/flow_panels.h"
@@ -52,6 +53,9 @@ TEST_P(NewTexts, EachFitsItsLabelAndWrapsWell) {
     // The ranking has no game yet; the rank line reads its longest, rank 10.
     world.FindPath("Canvas/PanelStart/RankingButton")->Get<engine::Button>()->Click();
     world.FindPath("Canvas/PanelGameOver")->Get<PanelGameOver>()->SetRankText(10);
+    world.FindPath("Canvas/PanelGameOver")->Get<PanelGameOver>()->SetNewRecord(true);
+    // The best score at its widest on the start screen.
+    world.prefs().SetInt("HeightScore_3", 99999);
     session.StepFrames(1);
     // Every locked skin's lock names its achievement.
     world.FindPath("Canvas/PanelStart/EquipButton")->Get<engine::Button>()->Click();
@@ -82,6 +86,8 @@ TEST_P(NewTexts, EachFitsItsLabelAndWrapsWell) {
         };
         for (const Expect& e : {Expect{"Canvas/PanelPush/RestartConfirm/Card/Question", 2},
                                 Expect{"Canvas/PanelGameOver/Card/RankText", 1},
+                                Expect{"Canvas/PanelGameOver/Card/RecordText", 1},
+                                Expect{"Canvas/PanelStart/BestScoreText", 1},
                                 Expect{"Canvas/PanelRanking/EmptyText/Text", 1},
                                 Expect{"Canvas/PanelRanking/EmptyText/Hint", 1}}) {
             const engine::GameObject* obj = world.FindPath(e.path);
