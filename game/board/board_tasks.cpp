@@ -1,6 +1,7 @@
 // The board's task checks: each family tests its rows against the board and the player state,
 // announces what is achieved and settles it at once.
 #include <algorithm>
+#include <iterator>
 
 #include "game/board/eliminate_manager.h"
 #include "game/board/soil_item.h"
@@ -73,8 +74,15 @@ void EliminateManager::OtherEquipDetection() {
         Nothing, true, matchFilled);
 }
 
+int32_t EliminateManager::LargestGroupUpTo(int32_t limit) const {
+    const auto above = mergedGroupSizes_.upper_bound(limit);
+    return above == mergedGroupSizes_.begin() ? 0 : *std::prev(above);
+}
+
 void EliminateManager::ContinuousClearDetection() {
     auto* player = playerInfo::Instance();
+    // The task panel shows how near a one-tap task came, from the groups this check saw.
+    mergedGroupSizes_.insert(static_cast<int32_t>(finishmachingEquips.size()));
     CheckFamily(
         ConstManager::ContinuousClearTaskStartIndex, ConstManager::ContinuousClearTaskEndIndex,
         [&](const TaskInfoCfg& r) {

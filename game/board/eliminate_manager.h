@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,8 +217,14 @@ class EliminateManager : public SingletonMono<EliminateManager> {
     int32_t GuidanceIndex() const { return guidanceIndex; }
     int32_t WhiteSoilNumber() const { return whiteSoilNumber; }
     void WhiteSoilNumber(int32_t v) { whiteSoilNumber = v; }
+    /// The largest group merged in one tap this game that is no larger than `limit`, 0 when
+    /// none: the one-tap tasks need exactly their number, so a larger group brings none closer.
+    int32_t LargestGroupUpTo(int32_t limit) const;
+    /// A new game: no group merged yet.
+    void ForgetMergedGroups() { mergedGroupSizes_.clear(); }
 
   private:
+    std::set<int32_t> mergedGroupSizes_;  // the sizes merged in one tap this game
     // Stops the board's own sequences and forgets the move in progress (a restart mid-move).
     void AbortMoveInProgress();
     // The links of the search's lists into the board's three lists.

@@ -17,6 +17,7 @@
 void playerInfo::Init() {
     CompoundOtherEquipNumber();
     EliminateManager::Instance()->WhiteSoilNumber(0);
+    EliminateManager::Instance()->ForgetMergedGroups();
     stepNumber = 0;
     scoreNumber = 0;
     const Player& p = GetPlayerData();
@@ -31,6 +32,7 @@ void playerInfo::Init() {
 
 void playerInfo::ResetData() {
     EliminateManager::Instance()->WhiteSoilNumber(0);
+    EliminateManager::Instance()->ForgetMergedGroups();
     stepNumber = 0;
     scoreNumber = 0;
     const Player& p = GetPlayerData();

@@ -126,6 +126,9 @@ class playerInfo : public SingletonMono<playerInfo> {
     bool CompoundTenEquipByNumber(int32_t equipLevel, int32_t number) const {
         return equipLevel == number;
     }
+    /// The tiles of the list whose level index + 1 is `level`.
+    int32_t CountEquipOfLevel(const std::vector<engine::Link<SoilItemData>>& tiles,
+                              int32_t level) const;
     bool CompoundOtherEquipByNumber(const std::vector<engine::Link<SoilItemData>>& matchFilled,
                                     int32_t number, int32_t level) const;
     bool ContinuousClearByNum(const std::vector<engine::Link<SoilItemData>>& finishmachingEquips,

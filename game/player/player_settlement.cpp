@@ -10,16 +10,21 @@
 #include "game/config/config_manager.h"
 #include "game/core/counts.h"
 
-bool playerInfo::CompoundOtherEquipByNumber(
-    const std::vector<engine::Link<SoilItemData>>& matchFilled, int32_t number,
-    int32_t level) const {
+int32_t playerInfo::CountEquipOfLevel(const std::vector<engine::Link<SoilItemData>>& tiles,
+                                      int32_t level) const {
     int32_t count = 0;
-    for (const auto& link : matchFilled) {
+    for (const auto& link : tiles) {
         const SoilItemData* tile = link.get();
         const SoilItemColor* color = tile ? tile->SoilItemColorCommponent() : nullptr;
         if (color && ToInt(color->EquipColor()) + 1 == level) ++count;
     }
-    return count == number;
+    return count;
+}
+
+bool playerInfo::CompoundOtherEquipByNumber(
+    const std::vector<engine::Link<SoilItemData>>& matchFilled, int32_t number,
+    int32_t level) const {
+    return CountEquipOfLevel(matchFilled, level) == number;
 }
 
 bool playerInfo::ContinuousClearByNum(

@@ -39,6 +39,7 @@ void PanelStart::Start() {
 
 // The offer can come at any frame (the page learns of a new build while the game runs).
 void PanelStart::Update() {
+    ShowBestScore();
     auto* b = updateButton.get();
     if (!b) return;
     const bool offered = gameObject().world().appUpdate().Offered();
@@ -46,6 +47,18 @@ void PanelStart::Update() {
     updateShown_ = offered;
     b->gameObject().SetActive(offered);
     if (offered) engine::Log::Write("a new version is ready: the start screen offers it");
+}
+
+// Read every frame: a game finished in an earlier run is ranked, and raises the best, only once
+// the controller has started.
+void PanelStart::ShowBestScore() {
+    auto* t = bestScoreText.get();
+    if (!t) return;
+    const int32_t best = UIMangger::Instance()->BestScore();
+    if (best == bestShown_) return;
+    bestShown_ = best;
+    t->text = best > 0 ? "最高分：" + std::to_string(best) : "";
+    t->gameObject().SetActive(best > 0);
 }
 
 void PanelStart::OnDisable() {
@@ -247,6 +260,13 @@ void PanelGameOver::SetRankText(int32_t rank) {
     if (!t) return;
     t->text = rank > 0 ? "本局排名第" + std::to_string(rank) : "";
     t->gameObject().SetActive(rank > 0);
+}
+
+void PanelGameOver::SetNewRecord(bool record) {
+    auto* t = recordText.get();
+    if (!t) return;
+    t->text = record ? "新纪录！" : "";
+    t->gameObject().SetActive(record);
 }
 
 void PanelGameOver::SetLevelScore() {

@@ -18,6 +18,7 @@ class PanelStart : public UIPanel {
     engine::Link<engine::Button> continueButton;  // laid out
     engine::Link<engine::Button> updateButton;    // laid out
     engine::Link<engine::GameObject> newGameBox;  // laid out hidden; covers the panel's controls
+    engine::Link<engine::Text> bestScoreText;     // laid out hidden: shown once a game scored
 
     void Start() override;
     void Update() override;
@@ -38,7 +39,10 @@ class PanelStart : public UIPanel {
 
   private:
     void StartNewGame();
+    /// "最高分：N" once a finished game has scored; hidden before.
+    void ShowBestScore();
     bool updateShown_ = false;
+    int32_t bestShown_ = -1;
 };
 
 /// The in-game screen: HUD above the board, skill bar below it. The top banner is shown
@@ -94,7 +98,8 @@ class PanelGameOver : public UIPanel {
     engine::Link<engine::Text> currentScoreText;
     engine::Link<engine::Text> bestScoreText;
     engine::Link<engine::Image> levelImg;
-    engine::Link<engine::Text> rankText;  // the game's place in the local ranking
+    engine::Link<engine::Text> rankText;    // the game's place in the local ranking
+    engine::Link<engine::Text> recordText;  // "新纪录！", shown for a new best score
 
     void Start() override;
     void OnApplicationQuit() override;
@@ -107,6 +112,8 @@ class PanelGameOver : public UIPanel {
     /// "本局排名第N" for a game that entered the local ranking at rank N; nothing (the line
     /// hidden) for 0, a game that did not enter.
     void SetRankText(int32_t rank);
+    /// "新纪录！" when the game beat the best score of every earlier game; hidden otherwise.
+    void SetNewRecord(bool record);
     /// The level picture of "WinLevel" for the player's score: above 10000 the first, above
     /// 8000 the second, otherwise the third. A picture missing from the folder leaves the
     /// image as it is.

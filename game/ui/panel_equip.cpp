@@ -20,6 +20,32 @@ void RelayoutFromStart(engine::GameObject* container) {
 
 }  // namespace
 
+std::string SkinUnlockCondition(int32_t equipID, const std::string& icon) {
+    const auto equips = ConfigManager::Instance()->GetAllEquipInfoData();
+    const auto tasks = ConfigManager::Instance()->GetAllTaskInfoData();
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const TaskInfoCfg& t = *tasks[i];
+        if (t.UnlockSkinID() != equipID) continue;
+        const auto position = static_cast<int32_t>(i + 1);
+        // A white-tile task opens its equipment's picture when that row names a single skin.
+        if (position >= ConstManager::TenEquipTaskStartIndex &&
+            position <= ConstManager::TenEquipTaskEndIndex) {
+            for (const auto& e : equips)
+                if (e->ID() == equipID && e->EquipIcon() == icon) return t.TaskRequireDescription();
+        }
+        // The settlement's rewards, chosen by the row's columns in the settlement's order: a
+        // level-one picture, or a skin unlocked.
+        if (t.CompoundEquipLevel() != 0) continue;
+        if (t.ContinuousNumber() != 0) {
+            if (t.ChickenSkinIcon() == icon) return t.TaskRequireDescription();
+            continue;
+        }
+        if ((t.TargetScore() != 0 || t.ClearNum() != 0) && t.EquipSkinIcon() == icon)
+            return t.TaskRequireDescription();
+    }
+    return {};
+}
+
 // ---- OneEquipImgPrefab ----
 
 void OneEquipImgPrefab::Awake() {
@@ -32,6 +58,10 @@ void OneEquipImgPrefab::SetOneEquipImage(const engine::SpritePtr& sprite) {
         image->sprite = sprite;
         image->SetNativeSize();
     }
+}
+
+void OneEquipImgPrefab::SetUnlockCondition(const std::string& condition) {
+    if (auto* t = unlockText.get()) t->text = condition;
 }
 
 void OneEquipImgPrefab::OpenEquip() {
@@ -61,7 +91,11 @@ void OneEquipMenu::CreateOneEquipImage() {
         auto* cell = clone.Get<OneEquipImgPrefab>();
         if (!cell) continue;
         cell->SetOneEquipImage(picture);
-        if (std::find(owned.begin(), owned.end(), picture->name) != owned.end()) cell->OpenEquip();
+        if (std::find(owned.begin(), owned.end(), picture->name) != owned.end())
+            cell->OpenEquip();
+        else
+            cell->SetUnlockCondition(
+                SkinUnlockCondition(ConstManager::EquipStartIndex, picture->name));
     }
     RelayoutFromStart(parent);
 }
@@ -89,6 +123,10 @@ void ToggleEquip::OpenEquipImg(bool isOn) {
     if (auto* t = toggle.get()) t->interactable = isOn;
     if (isOn)
         if (auto* mask = maskImg.get()) mask->gameObject().SetActive(false);
+}
+
+void ToggleEquip::SetUnlockCondition(const std::string& condition) {
+    if (auto* t = unlockText.get()) t->text = condition;
 }
 
 void ToggleEquip::OnToggleClick(engine::Toggle*, bool value) {
@@ -159,6 +197,9 @@ void OtherEquipMenu::CreatOtherEquip() {
                                                 : nullptr;
             const engine::SpritePtr picture = GetEquipSprite(folder, icons[i]);
             item->OpenEquipImg(entry && entry->isOpen);
+            if (!(entry && entry->isOpen))
+                item->SetUnlockCondition(
+                    SkinUnlockCondition(row.ID(), entry ? entry->equipIcon : icons[i]));
             if (auto* t = item->toggle.get()) t->IsOn(entry && entry->isMask);
             item->SetEquipID(row.ID());
             item->SetIconStr(entry ? entry->equipIcon : icons[i]);

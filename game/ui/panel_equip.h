@@ -9,15 +9,23 @@
 #include "engine/world.h"
 #include "game/ui/ui_panel.h"
 
+/// The condition of the first task (in table order) whose reward unlocks the skin `icon` of the
+/// equipment `equipID` (2001 for the level-one pictures), as the task list words it; empty when
+/// no task unlocks it.
+std::string SkinUnlockCondition(int32_t equipID, const std::string& icon);
+
 /// One cell of the level-one pictures.
 class OneEquipImgPrefab : public engine::Behaviour {
   public:
-    engine::Link<engine::Image> equipImg;  // the child "Sprite"'s, at creation
-    engine::Link<engine::Image> maskImg;   // laid out: the lock over the cell
+    engine::Link<engine::Image> equipImg;   // the child "Sprite"'s, at creation
+    engine::Link<engine::Image> maskImg;    // laid out: the lock over the cell
+    engine::Link<engine::Text> unlockText;  // laid out on the lock: the task that opens it
 
     void Awake() override;
     void SetOneEquipImage(const engine::SpritePtr& sprite);
     void OpenEquip();
+    /// The lock names the task that opens the picture (nothing when none does).
+    void SetUnlockCondition(const std::string& condition);
 };
 
 class OneEquipMenu : public engine::Behaviour {
@@ -35,7 +43,8 @@ class ToggleEquip : public engine::Behaviour {
     engine::Link<engine::Toggle> toggle;   // its own, at creation
     std::string iconStr;
     int32_t equipID = 0;
-    engine::Link<engine::Image> maskImg;  // laid out: the lock
+    engine::Link<engine::Image> maskImg;    // laid out: the lock
+    engine::Link<engine::Text> unlockText;  // laid out on the lock: the task that opens it
 
     void Awake() override;
     /// Listens to the toggle from here on: states set while building the list save nothing.
@@ -45,6 +54,8 @@ class ToggleEquip : public engine::Behaviour {
     void SetEquipID(int32_t id) { equipID = id; }
     void SetEquipImage(const engine::SpritePtr& sprite);
     void OpenEquipImg(bool isOn);
+    /// The lock names the task that opens the skin (nothing when none does).
+    void SetUnlockCondition(const std::string& condition);
     /// Switched on: this skin becomes the chosen one of its equipment and is saved.
     void OnToggleClick(engine::Toggle* t, bool value);
 };

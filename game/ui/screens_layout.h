@@ -25,6 +25,7 @@
 //   Canvas/PanelTip/CloseButton                        PanelTip.OnCloseButtonClick (cancel)
 //   Canvas/PanelGameOver                               game over
 //   Canvas/PanelGameOver/Card/RankText                 the game's rank, when it entered
+//   Canvas/PanelGameOver/Card/RecordText               "新纪录！", when the game beat the best
 //   Canvas/PanelGameOver/OneOnceButton                 play again
 //   Canvas/PanelGameOver/TaskButton                    tasks
 //   Canvas/PanelGameOver/EquipButton                   collection
@@ -44,6 +45,7 @@
 //   Canvas/PanelPush/MusicButton                       music on or off (SoundSwitch, saved)
 //   Canvas/PanelPush/SoundButton                       sound effects on or off (saved)
 //   Canvas/PanelStart                                  start screen
+//   Canvas/PanelStart/BestScoreText                    the best score, once a game scored
 //   Canvas/PanelStart/ContinueButton                   continue the game an earlier run
 //                                                      left (shown only then)
 //   Canvas/PanelStart/StartButton                      start a game (asks first while
@@ -62,7 +64,9 @@
 //   Canvas/PanelGuidance/TipMenuEquip/CloseButton      page one: on to page two
 //   Canvas/PanelGuidance/TipMenuSkill/CloseButton      page two: close the rules
 //   Canvas/PanelTask                                   tasks
-//   Canvas/PanelTask/TaskList                          the rows (TaskItem)
+//   Canvas/PanelTask/TaskList                          the rows (TaskItem); each row's
+//                                                      child Progress: how far a task not
+//                                                      done is
 //   Canvas/PanelTask/CloseButton                       close
 //   Canvas/PanelTask/Pager/PreviousButton              previous page
 //   Canvas/PanelTask/Pager/NextButton                  next page
@@ -70,7 +74,9 @@
 //   Canvas/PanelEquip/OneEquipMenu/OneEquipList        level-one cells (OneEquipImgPrefab)
 //   Canvas/PanelEquip/OtherEquipMenu/OtherEquipList    level rows; the first child, Caption,
 //                                                      stays; each row's strip of skin toggles
-//                                                      is its child OtherEquipItem
+//                                                      is its child OtherEquipItem; a
+//                                                      locked skin's Mask/Unlock names the
+//                                                      achievement that opens it
 //   Canvas/PanelEquip/CloseButton                      close
 //   Canvas/PanelEquip/Pager/PreviousButton             previous page of level rows
 //   Canvas/PanelEquip/Pager/NextButton                 next page of level rows

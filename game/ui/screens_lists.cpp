@@ -68,8 +68,8 @@ void BuildTask(World& world, GameObject& canvas, Built& b) {
         GameObject& list = Node(root, "TaskList", Centre(0.f, 2.f, 540.f, 680.f));
         auto& layout = list.Add<uikit::ListLayout>();
         layout.columns = 1;
-        layout.rowsPerPage = 6;
-        layout.cellSize = {540.f, 104.f};
+        layout.rowsPerPage = 5;
+        layout.cellSize = {540.f, 124.f};
         layout.spacing = {0.f, 10.f};
         Attach(layout, MakePager(root, -425.f));
         panel.taskParentPos = engine::LinkTo(&list);

@@ -53,6 +53,11 @@ void BuildGameOver(World& world, GameObject& canvas, const Pictures& pics, Built
                            pal::kLeafText, TextAlign::Center, true);
         rank.gameObject().SetActive(false);
         panel.rankText = L(rank);
+        // Beside the level picture, shown only for a new best score.
+        Text& record = Label(card, "RecordText", Centre(182.f, 250.f, 150.f, 44.f), "", 30,
+                             pal::kBrick, TextAlign::Center, true);
+        record.gameObject().SetActive(false);
+        panel.recordText = L(record);
 
         Bind(MakeButton(root, "OneOnceButton", Centre(0.f, -110.f, 400.f, 100.f), "再来一局",
                         Primary(36)),
@@ -79,7 +84,12 @@ void BuildStart(World& world, GameObject& canvas, const Pictures& pics, Built& b
               TextAlign::Center, true);
         Label(root, "Subtitle", Centre(0.f, 250.f, 600.f, 44.f), "合成装备 · 打造你的田园", 28,
               pal::kMint);
-        GameObject& stage = Node(root, "Chicks", Centre(0.f, 120.f, 560.f, 150.f));
+        // Shown once a game has scored (the panel keeps it up to date).
+        Text& best = Label(root, "BestScoreText", Centre(0.f, 208.f, 400.f, 36.f), "", 26,
+                           pal::kGold, TextAlign::Center, true);
+        best.gameObject().SetActive(false);
+        panel.bestScoreText = L(best);
+        GameObject& stage = Node(root, "Chicks", Centre(0.f, 112.f, 560.f, 140.f));
         AddRounded(stage, pal::kFieldEdge, 24.f);
         for (size_t i = 0; i < 4 && i < pics.chicks.size(); ++i)
             Picture(stage, "Chick" + std::to_string(i + 1),

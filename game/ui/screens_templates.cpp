@@ -60,9 +60,13 @@ Template SkinToggleTemplate() {
                 Image& picture = AddImage(sprite, pal::kWhite);
                 picture.enabled = false;
                 Image& mask = LockMask(root, 94.f);
+                // Above "未解锁": the achievement that opens the skin.
+                Text& unlock = Label(mask.gameObject(), "Unlock", Centre(0.f, 14.f, 90.f, 62.f), "",
+                                     15, pal::kCream, TextAlign::Center, true);
                 auto& item = root.Add<ToggleEquip>();
                 item.equipImg = L(picture);
                 item.maskImg = L(mask);
+                item.unlockText = L(unlock);
                 auto& mark = root.Add<uikit::ToggleMark>();
                 mark.toggle = L(toggle);
                 mark.mark = engine::LinkTo(&on);
@@ -132,7 +136,11 @@ Template OneEquipCellTemplate() {
                 sprite.transform().LocalScale({0.72f, 0.72f, 1.f});
                 AddImage(sprite, pal::kWhite);
                 Image& mask = LockMask(root, 100.f);
-                root.Add<OneEquipImgPrefab>().maskImg = L(mask);
+                Text& unlock = Label(mask.gameObject(), "Unlock", Centre(0.f, 16.f, 88.f, 62.f), "",
+                                     15, pal::kCream, TextAlign::Center, true);
+                auto& cell = root.Add<OneEquipImgPrefab>();
+                cell.maskImg = L(mask);
+                cell.unlockText = L(unlock);
             }};
 }
 
@@ -161,20 +169,24 @@ Template LevelRowTemplate() {
 Template TaskRowTemplate() {
     const SpritePtr noIcon = Flat("TaskIconNone", pal::kParchmentDark, 72);
     return {"TaskItem", [noIcon](GameObject& root) {
-                Place(root, Centre(0.f, 0.f, 540.f, 104.f));
+                Place(root, Centre(0.f, 0.f, 540.f, 124.f));
                 AddRounded(root, pal::kParchmentDark, 12.f);
-                GameObject& face = Node(root, "Face", Centre(0.f, 0.f, 534.f, 98.f));
+                GameObject& face = Node(root, "Face", Centre(0.f, 0.f, 534.f, 118.f));
                 AddRounded(face, pal::kParchment, 10.f);
                 GameObject& iconNode = Node(root, "Icon", Centre(-222.f, 0.f, 72.f, 72.f));
                 Image& icon = AddImage(iconNode, pal::kWhite);
                 icon.sprite = noIcon;
-                Text& require = Label(root, "Require", Centre(20.f, 18.f, 380.f, 34.f), "", 22,
+                Text& require = Label(root, "Require", Centre(20.f, 32.f, 380.f, 34.f), "", 22,
                                       pal::kInk, TextAlign::Left, true);
-                Text& reward = Label(root, "Reward", Centre(20.f, -20.f, 380.f, 30.f), "", 20,
+                Text& reward = Label(root, "Reward", Centre(20.f, -2.f, 380.f, 30.f), "", 20,
                                      pal::kLeafText, TextAlign::Left);
+                // Shown while the task is not done: how far the player is.
+                Text& progress = Label(root, "Progress", Centre(20.f, -36.f, 380.f, 30.f), "", 20,
+                                       pal::kAmberDark, TextAlign::Left, true);
+                progress.gameObject().SetActive(false);
                 Label(root, "Done", Centre(222.f, 0.f, 84.f, 32.f), "已完成", 20, pal::kLeafText,
                       TextAlign::Center, true);
-                GameObject& maskNode = Node(root, "Mask", Centre(0.f, 0.f, 540.f, 104.f));
+                GameObject& maskNode = Node(root, "Mask", Centre(0.f, 0.f, 540.f, 124.f));
                 Image& mask = AddImage(maskNode, engine::Color::FromBytes(40, 28, 16, 80));
                 GameObject& state = Node(maskNode, "State", Centre(222.f, 0.f, 84.f, 36.f));
                 AddRounded(state, pal::kInkSoft, 10.f);
@@ -185,6 +197,7 @@ Template TaskRowTemplate() {
                 item.TaskRequireDescriptionText = L(require);
                 item.TaskRewardDescriptionText = L(reward);
                 item.maskImage = L(mask);
+                item.progressText = L(progress);
             }};
 }
 

@@ -113,13 +113,16 @@ void UIMangger::OnGameOverControllerPanel() {
     auto* p = playerInfo::Instance();
     auto& prefs = world().prefs();
     const int32_t score = p->ScoreNumber();
+    auto* controller = GameController::Instance();
+    if (!controller->EndedBefore()) bestBeforeGame_ = BestScore();
     const int32_t best = RaiseBestScore(score);
     EventManager::Instance()->OnTriggerEventSetGameOverMenuData("提示语", p->ScoreNumber(),
                                                                 prefs.GetInt(kBestScoreKey, best));
+    // A record beats the best of every earlier game; a tie is none.
+    if (auto* over = panelGameOver.get()) over->SetNewRecord(score > bestBeforeGame_);
     // Every finished game enters the local ranking once, named by the kept file it left; the
     // panel says the place it took. Ended again (the refill after its last hammer blow), its
     // entry gives way to the final score.
-    auto* controller = GameController::Instance();
     auto* ranking = ScoreRanking::Instance();
     const std::string& game = controller->GameKeeper().FinishedIdentity();
     const int32_t rank = controller->EndedBefore() ? ranking->ReplaceFinishedGame(score, game)
@@ -136,6 +139,10 @@ int32_t UIMangger::RaiseBestScore(int32_t score) {
         p->HighestScore(score);
     }
     return best;
+}
+
+int32_t UIMangger::BestScore() {
+    return world().prefs().GetInt(kBestScoreKey, playerInfo::Instance()->HighestScore());
 }
 
 void UIMangger::OnRmrematchGameControllerPanel() {

@@ -56,6 +56,8 @@ class UIMangger : public SingletonMono<UIMangger> {
     /// A finished game's score raises the best score (under "HeightScore_3") when it is at
     /// least as high; answers the best before it.
     int32_t RaiseBestScore(int32_t score);
+    /// The best score stored (0 before any finished game).
+    int32_t BestScore();
     /// A restart: every skill button takes presses again.
     void OnRmrematchGameControllerPanel();
     /// A kept game is back on the board: the in-game screen replaces the start screen, and a
@@ -88,4 +90,9 @@ class UIMangger : public SingletonMono<UIMangger> {
     void ShowTipTextPanel();
     void ShowTipButtonPanel();
     void OnCloseSkillButtonController();
+
+  private:
+    // The best score before the game that just ended: a game ended again (the refill after its
+    // last hammer blow) has raised the best once already.
+    int32_t bestBeforeGame_ = 0;
 };

@@ -260,12 +260,12 @@ TEST_F(Panels, TasksAreMaskedUntilSettledUnderTheirOwnID) {
                   static_cast<float>(item->taskIcon->sprite->width));
         EXPECT_EQ(MaskShown(item->maskImage), k != 0) << "row " << k;
     }
-    // Six rows a page.
-    EXPECT_TRUE(rows[5]->ActiveSelf());
-    EXPECT_FALSE(rows[6]->ActiveSelf());
-    Tap("Canvas/PanelTask/Pager/NextButton");
+    // Five rows a page (each row has its progress line).
+    EXPECT_TRUE(rows[4]->ActiveSelf());
     EXPECT_FALSE(rows[5]->ActiveSelf());
-    EXPECT_TRUE(rows[6]->ActiveSelf());
+    Tap("Canvas/PanelTask/Pager/NextButton");
+    EXPECT_FALSE(rows[4]->ActiveSelf());
+    EXPECT_TRUE(rows[5]->ActiveSelf());
 }
 
 TEST_F(Panels, AMergeOfSixSettlesItsTaskAndUnlocksItsChick) {

@@ -7,8 +7,10 @@
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/camera.h"
+#include "engine/prefs.h"
 #include "game/player/score_ranking.h"
 #include "game/ui/flow_panels.h"
+#include "game/ui/panel_equip.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -225,6 +227,19 @@ TEST_P(LayoutOnScreen, TheRestartQuestionFitsItsCardAndCoversThePausePanel) {
 
 TEST_P(LayoutOnScreen, TheGameOverRankLineSitsBetweenTheScoresAndPlayAgain) {
     Obj("Canvas/PanelGameOver")->Get<PanelGameOver>()->SetRankText(10);
+    Obj("Canvas/PanelGameOver")->Get<PanelGameOver>()->SetNewRecord(true);
+    // The record line lies on the card, clear of every other part of the panel.
+    const Rect record = ScreenRectOf(*Obj("Canvas/PanelGameOver/Card/RecordText"));
+    const Rect gameOverCard = ScreenRectOf(*Obj("Canvas/PanelGameOver/Card"));
+    EXPECT_TRUE(record.l >= gameOverCard.l && record.r <= gameOverCard.r &&
+                record.b >= gameOverCard.b && record.t <= gameOverCard.t)
+        << record << " leaves the card " << gameOverCard;
+    for (const char* other :
+         {"Canvas/PanelGameOver/Card/Title", "Canvas/PanelGameOver/Card/TipText",
+          "Canvas/PanelGameOver/Card/LevelImage", "Canvas/PanelGameOver/Card/ScoreCaption",
+          "Canvas/PanelGameOver/Card/CurrentScore", "Canvas/PanelGameOver/Card/BestCaption",
+          "Canvas/PanelGameOver/Card/BestScore", "Canvas/PanelGameOver/Card/RankText"})
+        EXPECT_FALSE(record.Overlaps(ScreenRectOf(*Obj(other)))) << other;
     const Rect rank = ScreenRectOf(*Obj("Canvas/PanelGameOver/Card/RankText"));
     for (const char* other :
          {"Canvas/PanelGameOver/Card/BestScore", "Canvas/PanelGameOver/Card/BestCaption",
@@ -276,11 +291,15 @@ TEST_P(LayoutOnScreen, NoTwoControlsOrLabelsOfTheStartAndPausePanelsOverlap) {
         }
         return found;
     };
-    // With every control it can show: the button of a new version too.
+    // With every control it can show: the button of a new version, the best score (at its
+    // widest) and the continue button too.
     world().appUpdate().Offer([] {});
+    world().prefs().SetInt("HeightScore_3", 99999);
     session->StepFrames(1);
-    expectApart("Canvas/PanelStart",
-                {"MusicButton", "SoundButton", "StartButton", "Title", "UpdateButton"});
+    Obj("Canvas/PanelStart/ContinueButton")->SetActive(true);
+    expectApart("Canvas/PanelStart", {"MusicButton", "SoundButton", "StartButton", "Title",
+                                      "UpdateButton", "BestScoreText", "ContinueButton"});
+    Obj("Canvas/PanelStart/ContinueButton")->SetActive(false);
     StartAndCloseGuidance();
     screens().ShowPanelPush();
     const auto push =
@@ -290,6 +309,68 @@ TEST_P(LayoutOnScreen, NoTwoControlsOrLabelsOfTheStartAndPausePanelsOverlap) {
     for (const auto& [name, r] : push)
         EXPECT_TRUE(r.l >= card.l && r.r <= card.r && r.b >= card.b && r.t <= card.t)
             << name << " " << r << " leaves the card " << card;
+}
+
+TEST_P(LayoutOnScreen, ATaskRowsLinesAndASkinsLockLieApartOnTheirRow) {
+    // A game part-way, so that every row not done shows its progress.
+    StartAndCloseGuidance();
+    player().ScoreNumber(1850);
+    screens().ShowPanelTask();
+    session->StepFrames(1);
+    size_t checked = 0;
+    for (const auto& row : Obj("Canvas/PanelTask/TaskList")->Children()) {
+        if (!row->ActiveSelf()) continue;  // on another page
+        const Rect box = ScreenRectOf(*row);
+        const char* parts[] = {"Require", "Reward", "Progress", "Icon"};
+        for (const char* a : parts) {
+            const engine::GameObject* pa = row->FindChild(a);
+            ASSERT_TRUE(pa && pa->ActiveSelf()) << a;
+            const Rect r = ScreenRectOf(*pa);
+            EXPECT_TRUE(r.l >= box.l && r.r <= box.r && r.b >= box.b && r.t <= box.t)
+                << a << " " << r << " leaves its row " << box;
+            for (const char* b : parts) {
+                if (a != b) {
+                    EXPECT_FALSE(r.Overlaps(ScreenRectOf(*row->FindChild(b)))) << a << " " << b;
+                }
+            }
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5u);
+    screens().HidePanelTask();
+    screens().ShowPanelEquip();
+    session->StepFrames(1);
+    std::vector<ToggleEquip*> skins;
+    Obj("Canvas/PanelEquip/OtherEquipMenu/OtherEquipList")->GetAllInChildren(skins);
+    size_t locked = 0;
+    for (ToggleEquip* skin : skins) {
+        if (!skin->gameObject().ActiveInHierarchy() || !skin->maskImg->gameObject().ActiveSelf())
+            continue;
+        const Rect lock = ScreenRectOf(skin->maskImg->gameObject());
+        const Rect unlock = ScreenRectOf(skin->unlockText->gameObject());
+        const Rect word = ScreenRectOf(*skin->maskImg->gameObject().FindChild("Lock"));
+        EXPECT_TRUE(unlock.l >= lock.l && unlock.r <= lock.r && unlock.b >= lock.b &&
+                    unlock.t <= lock.t)
+            << unlock << " leaves the lock " << lock;
+        EXPECT_FALSE(unlock.Overlaps(word)) << skin->unlockText->text;
+        ++locked;
+    }
+    EXPECT_GT(locked, 0u);
+    std::vector<OneEquipImgPrefab*> chicks;
+    Obj("Canvas/PanelEquip/OneEquipMenu/OneEquipList")->GetAllInChildren(chicks);
+    size_t lockedChicks = 0;
+    for (OneEquipImgPrefab* chick : chicks) {
+        if (!chick->maskImg->gameObject().ActiveSelf()) continue;
+        const Rect lock = ScreenRectOf(chick->maskImg->gameObject());
+        const Rect unlock = ScreenRectOf(chick->unlockText->gameObject());
+        EXPECT_TRUE(unlock.l >= lock.l && unlock.r <= lock.r && unlock.b >= lock.b &&
+                    unlock.t <= lock.t)
+            << unlock << " leaves the lock " << lock;
+        EXPECT_FALSE(unlock.Overlaps(ScreenRectOf(*chick->maskImg->gameObject().FindChild("Lock"))))
+            << chick->unlockText->text;
+        ++lockedChicks;
+    }
+    EXPECT_EQ(lockedChicks, 6u);
 }
 
 /// The area of a standard banner at the top or the bottom of this screen.
@@ -352,12 +433,15 @@ class BannerClear : public LayoutOnScreen {
 
 TEST_P(BannerClear, NoControlOrNumberLiesUnderTheBanner) {
     using engine::ads::AdPosition;
-    // The start screen, with its banner at the bottom (and the button of a new version).
+    // The start screen, with its banner at the bottom (and the button of a new version, and
+    // the best score).
     world().appUpdate().Offer([] {});
+    world().prefs().SetInt("HeightScore_3", 99999);
     session->StepFrames(1);
     const auto start = ExpectClear("Canvas/PanelStart", true, AdPosition::Bottom);
     for (const char* path : {"Canvas/PanelStart/RankingButton", "Canvas/PanelStart/MusicButton",
-                             "Canvas/PanelStart/SoundButton", "Canvas/PanelStart/UpdateButton"})
+                             "Canvas/PanelStart/SoundButton", "Canvas/PanelStart/UpdateButton",
+                             "Canvas/PanelStart/BestScoreText"})
         EXPECT_TRUE(Has(start, path)) << path;
 
     // In the game, with the banner at the top: the HUD with the task pop-up and the pause
@@ -390,8 +474,10 @@ TEST_P(BannerClear, NoControlOrNumberLiesUnderTheBanner) {
     screens().HidePanelGuidance();
     screens().panelGameOver.get()->Show();
     screens().panelGameOver.get()->SetRankText(10);
-    EXPECT_TRUE(Has(ExpectClear("Canvas/PanelGameOver", true, AdPosition::Top),
-                    "Canvas/PanelGameOver/Card/RankText"));
+    screens().panelGameOver.get()->SetNewRecord(true);
+    const auto over = ExpectClear("Canvas/PanelGameOver", true, AdPosition::Top);
+    EXPECT_TRUE(Has(over, "Canvas/PanelGameOver/Card/RankText"));
+    EXPECT_TRUE(Has(over, "Canvas/PanelGameOver/Card/RecordText"));
     screens().panelGameOver.get()->Hide();
     screens().ShowPanelTask();
     session->StepFrames(1);

@@ -1,7 +1,7 @@
-// The restart question, the game-over rank line and the lines of an empty ranking, as the
-// window draws them: in the renderer's font and line breaking, at the size the canvas gives each
-// label, every line fits the label's width, all lines fit its height, and no line after the
-// first holds a single character.
+// The restart question, the game-over rank and record lines, the start screen's best score, the
+// locks of the skins and the lines of an empty ranking, as the window draws them: in the renderer's
+// font and line breaking, at the size the canvas gives each label, every line fits the label's
+// width, all lines fit its height, and no line after the first holds a single character.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,11 @@
 
 #include "engine/backend/sdl/frame_renderer.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/ui.h"
 #include "game/app/game_scene.h"
 #include "game/ui/flow_panels.h"
+#include "game/ui/panel_equip.h"
 #include "quiet_log.h"
 
 namespace {
@@ -51,7 +53,26 @@ TEST_P(NewTexts, EachFitsItsLabelAndWrapsWell) {
     // The ranking has no game yet; the rank line reads its longest, rank 10.
     world.FindPath("Canvas/PanelStart/RankingButton")->Get<engine::Button>()->Click();
     world.FindPath("Canvas/PanelGameOver")->Get<PanelGameOver>()->SetRankText(10);
+    world.FindPath("Canvas/PanelGameOver")->Get<PanelGameOver>()->SetNewRecord(true);
+    // The best score at its widest on the start screen.
+    world.prefs().SetInt("HeightScore_3", 99999);
     session.StepFrames(1);
+    // Every locked skin's lock names its achievement.
+    world.FindPath("Canvas/PanelStart/EquipButton")->Get<engine::Button>()->Click();
+    session.StepFrames(1);
+    std::vector<std::pair<const engine::Text*, size_t>> labels;
+    std::vector<ToggleEquip*> skins;
+    world.FindPath("Canvas/PanelEquip/OtherEquipMenu/OtherEquipList")->GetAllInChildren(skins);
+    for (const ToggleEquip* skin : skins)
+        if (skin->unlockText && !skin->unlockText->text.empty())
+            labels.emplace_back(skin->unlockText.get(), 3);
+    ASSERT_GE(labels.size(), 27u);  // the bronze, crystal and gold skins
+    std::vector<OneEquipImgPrefab*> chicks;
+    world.FindPath("Canvas/PanelEquip/OneEquipMenu/OneEquipList")->GetAllInChildren(chicks);
+    for (const OneEquipImgPrefab* chick : chicks)
+        if (chick->unlockText && !chick->unlockText->text.empty())
+            labels.emplace_back(chick->unlockText.get(), 3);
+    ASSERT_GE(labels.size(), 33u);  // and the six chicks of the one-tap tasks
 
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
@@ -65,12 +86,18 @@ TEST_P(NewTexts, EachFitsItsLabelAndWrapsWell) {
         };
         for (const Expect& e : {Expect{"Canvas/PanelPush/RestartConfirm/Card/Question", 2},
                                 Expect{"Canvas/PanelGameOver/Card/RankText", 1},
+                                Expect{"Canvas/PanelGameOver/Card/RecordText", 1},
+                                Expect{"Canvas/PanelStart/BestScoreText", 1},
                                 Expect{"Canvas/PanelRanking/EmptyText/Text", 1},
                                 Expect{"Canvas/PanelRanking/EmptyText/Hint", 1}}) {
-            SCOPED_TRACE(e.path);
             const engine::GameObject* obj = world.FindPath(e.path);
-            ASSERT_TRUE(obj);
-            const engine::Text& label = *obj->Get<engine::Text>();
+            ASSERT_TRUE(obj) << e.path;
+            labels.emplace_back(obj->Get<engine::Text>(), e.lines);
+        }
+        for (const auto& [labelPointer, expectedLines] : labels) {
+            const engine::Text& label = *labelPointer;
+            const engine::GameObject* obj = &label.gameObject();
+            SCOPED_TRACE(label.text);
             ASSERT_FALSE(label.text.empty());
             float l, b, r, t;
             label.ScreenRect(l, b, r, t);
@@ -79,7 +106,11 @@ TEST_P(NewTexts, EachFitsItsLabelAndWrapsWell) {
                                                 std::fabs(obj->transform().LossyScale().y))));
             const auto lines =
                 frames.TextLines(label.text, pixelSize, label.bold, static_cast<int>(r - l));
-            EXPECT_EQ(lines.size(), e.lines) << label.text;
+            // A skin's lock may take up to three lines; the others their exact count.
+            if (expectedLines == 3)
+                EXPECT_LE(lines.size(), expectedLines) << label.text;
+            else
+                EXPECT_EQ(lines.size(), expectedLines) << label.text;
             TTF_Font* font = TTF_OpenFont(fontPath.c_str(), pixelSize);
             ASSERT_TRUE(font);
             TTF_SetFontStyle(font, label.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);

@@ -1,5 +1,6 @@
-// The task table's texts as the task list and the task tip draw them: each fits its label on
-// one line, measured in the font the window draws with, at the size the canvas gives it.
+// The task table's texts (and each row's progress line) as the task list and the task tip draw
+// them: each fits its label on one line, measured in the font the window draws with, at the size
+// the canvas gives it.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "game/app/game_scene.h"
+#include "game/board/eliminate_manager.h"
 #include "game/config/config_manager.h"
+#include "game/player/player_info.h"
 #include "game/ui/panel_task.h"
 #include "quiet_log.h"
 
@@ -66,6 +69,10 @@ TEST_P(TaskTexts, EveryRowAndEveryTipFitsOneLine) {
     o.screenWidth = w;
     o.screenHeight = h;
     GameSession session(o);
+    // The progress lines at their widest: counts far past every threshold.
+    playerInfo::Instance()->ScoreNumber(99999);
+    playerInfo::Instance()->StepNumber(9999);
+    EliminateManager::Instance()->WhiteSoilNumber(999);
     session.world().FindPath("Canvas/PanelStart/TaskButton")->Get<engine::Button>()->Click();
     session.StepFrames(1);
 
@@ -76,7 +83,8 @@ TEST_P(TaskTexts, EveryRowAndEveryTipFitsOneLine) {
         const auto* item = child->Get<TaskItem>();
         ASSERT_TRUE(item);
         for (const engine::Text* label :
-             {item->TaskRequireDescriptionText.get(), item->TaskRewardDescriptionText.get()}) {
+             {item->TaskRequireDescriptionText.get(), item->TaskRewardDescriptionText.get(),
+              item->progressText.get()}) {
             ASSERT_TRUE(label);
             const int width = fonts.Width(*label, label->text);
             ASSERT_GT(width, 0) << label->text;
