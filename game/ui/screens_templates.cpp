@@ -184,11 +184,13 @@ Template TaskRowTemplate() {
                 Text& progress = Label(root, "Progress", Centre(20.f, -36.f, 380.f, 30.f), "", 20,
                                        pal::kAmberDark, TextAlign::Left, true);
                 progress.gameObject().SetActive(false);
-                Label(root, "Done", Centre(222.f, 0.f, 84.f, 32.f), "已完成", 20, pal::kLeafText,
+                // The badges sit on the progress line, whose text is short: on the reward's
+                // line they covered its end.
+                Label(root, "Done", Centre(222.f, -36.f, 84.f, 32.f), "已完成", 20, pal::kLeafText,
                       TextAlign::Center, true);
                 GameObject& maskNode = Node(root, "Mask", Centre(0.f, 0.f, 540.f, 124.f));
                 Image& mask = AddImage(maskNode, engine::Color::FromBytes(40, 28, 16, 80));
-                GameObject& state = Node(maskNode, "State", Centre(222.f, 0.f, 84.f, 36.f));
+                GameObject& state = Node(maskNode, "State", Centre(222.f, -36.f, 84.f, 36.f));
                 AddRounded(state, pal::kInkSoft, 10.f);
                 Label(state, "Text", Centre(0.f, 0.f, 84.f, 36.f), "未完成", 20, pal::kCream,
                       TextAlign::Center, true);
