@@ -9,10 +9,8 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -20,6 +18,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/stdio_file.h"
 
 namespace fs = std::filesystem;
 
@@ -138,21 +137,20 @@ FileRead ReadFile(const std::string& path, std::uintmax_t maxBytes) {
         return r;
     }
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    StdioFile in(path);
     if (!in) {
         r.outcome = FileRead::Outcome::Unreadable;
         r.error = errno ? Reason(errno) : "cannot be opened";
         return r;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
+    std::string text;
+    if (!in.ReadRest(text)) {
         r.outcome = FileRead::Outcome::Unreadable;
         r.error = "read error";
         return r;
     }
     r.outcome = FileRead::Outcome::Ok;
-    r.text = ss.str();
+    r.text = std::move(text);
     return r;
 }
 
@@ -200,10 +198,18 @@ Aside MoveAside(const std::string& path) {
 Aside CopyAside(const std::string& path) {
     Aside a;
     const std::string name = FreeAsideName(path);
-    std::error_code ec;
-    fs::copy_file(path, name, fs::copy_options::none, ec);
-    if (ec) {
-        a.error = ec.message();
+    // Read and written with the engine's own calls: the library's copy_file goes through its
+    // file streams, which bring the C++ locales into the page's program.
+    errno = 0;
+    StdioFile in(path);
+    std::string bytes;
+    int err = 0;
+    if (!in || !in.ReadRest(bytes))
+        err = errno ? errno : EIO;
+    else
+        err = platform::WriteFileDurably(name, bytes);
+    if (err) {
+        a.error = Reason(err);
     } else {
         a.path = name;
         Changed(name);

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
+
+#include "engine/stdio_file.h"
 
 namespace engine {
 
@@ -172,14 +173,9 @@ float Mp3LengthOfBytes(std::string_view data) {
 float ReadMp3Length(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return 0.f;
-    std::ifstream in(path, std::ios::binary);
+    StdioFile in(path);
     std::string bytes;
-    // On the heap: the web build's stack is small. read() turns the stream buffer's errors into
-    // badbit rather than throwing them, as a range of stream iterators would.
-    std::vector<char> buffer(1 << 16);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-        bytes.append(buffer.data(), static_cast<size_t>(in.gcount()));
-    if (in.bad()) return 0.f;
+    if (!in.ReadRest(bytes)) return 0.f;
     return Mp3LengthOfBytes(bytes);
 }
 

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <utility>
 
 #include "engine/mp3_length.h"
+#include "engine/stdio_file.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +18,10 @@ namespace engine {
 namespace {
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    StdioFile in(path);
+    std::string bytes;
+    in.ReadRest(bytes);
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace
@@ -142,8 +144,9 @@ std::optional<std::string> Resources::LoadText(const std::string& relativePath) 
         const fs::path p = fs::path(root) / relativePath;
         std::error_code ec;
         if (!fs::is_regular_file(p, ec)) continue;
-        std::ifstream in(p, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        StdioFile in(p.string());
+        std::string text;
+        in.ReadRest(text);
         return text;
     }
     return std::nullopt;
@@ -156,10 +159,9 @@ std::optional<TextAsset> Resources::LoadTextAsset(const std::string& relativePat
 }
 
 bool Resources::ReadPngSize(const std::string& path, int& width, int& height) {
-    std::ifstream in(path, std::ios::binary);
+    StdioFile in(path);
     std::vector<unsigned char> h(24);
-    if (!in.read(reinterpret_cast<char*>(h.data()), static_cast<std::streamsize>(h.size())))
-        return false;
+    if (!in.Read(h.data(), h.size())) return false;
     return ReadPngSize(h, width, height);
 }
 
@@ -180,31 +182,31 @@ bool Resources::ReadPngSize(const std::vector<unsigned char>& h, int& width, int
 }
 
 float Resources::ReadWavLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    StdioFile in(path);
     auto u32 = [&](uint32_t& v) {
         unsigned char b[4];
-        if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+        if (!in.Read(b, 4)) return false;
         v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
             (uint32_t(b[3]) << 24);
         return true;
     };
     char tag[4];
     uint32_t size = 0;
-    if (!in.read(tag, 4) || std::string(tag, 4) != "RIFF" || !u32(size) || !in.read(tag, 4) ||
+    if (!in.Read(tag, 4) || std::string(tag, 4) != "RIFF" || !u32(size) || !in.Read(tag, 4) ||
         std::string(tag, 4) != "WAVE")
         return 0.f;
     uint32_t byteRate = 0;
-    while (in.read(tag, 4) && u32(size)) {
+    while (in.Read(tag, 4) && u32(size)) {
         const std::string id(tag, 4);
         if (id == "fmt ") {
             std::string fmt(size, '\0');
-            if (!in.read(fmt.data(), size) || size < 16) return 0.f;
+            if (!in.Read(fmt.data(), size) || size < 16) return 0.f;
             byteRate = uint32_t(uint8_t(fmt[8])) | (uint32_t(uint8_t(fmt[9])) << 8) |
                        (uint32_t(uint8_t(fmt[10])) << 16) | (uint32_t(uint8_t(fmt[11])) << 24);
         } else if (id == "data") {
             return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0.f;
         } else {
-            in.seekg(size + (size & 1), std::ios::cur);
+            if (!in.Skip(std::uint64_t(size) + (size & 1))) return 0.f;
         }
     }
     return 0.f;

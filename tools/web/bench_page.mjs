@@ -399,11 +399,12 @@ async function reportTracedCascades(gameUrl, runs, traceDir = null) {
     }
 }
 
-// Asks for every file of a folder once, compressed, so that no run pays the server's gzip.
+// Asks for every file of a folder once, compressed as for the browser, so that no run pays the
+// server's compression.
 async function warm(server, dir) {
     for (const name of fs.readdirSync(dir)) {
         await new Promise((resolve, reject) => {
-            http.get(server.url + encodeURIComponent(name), { headers: { 'Accept-Encoding': 'gzip' } }, (res) => {
+            http.get(server.url + encodeURIComponent(name), { headers: { 'Accept-Encoding': 'gzip, deflate, br' } }, (res) => {
                 res.resume();
                 res.on('end', resolve);
             }).on('error', reject);

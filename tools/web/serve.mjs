@@ -11,6 +11,7 @@ import zlib from 'node:zlib';
 import { promisify } from 'node:util';
 
 const gzip = promisify(zlib.gzip);
+const brotli = promisify(zlib.brotliCompress);
 
 // [content type, worth compressing]
 const TYPES = {
@@ -38,37 +39,55 @@ const TYPES = {
 };
 const FALLBACK_TYPE = ['application/octet-stream', false];
 
-// Whether the server sends a file of this name gzip-compressed (to a client that accepts it).
+// Whether the server sends a file of this name compressed (to a client that accepts it): brotli
+// to one that takes it, every browser the tests run does, gzip to others.
 export function servedCompressed(name) {
     return (TYPES[path.extname(name).toLowerCase()] || FALLBACK_TYPE)[1];
 }
 
-// Compressed bodies by absolute path; an entry is reused while the file's mtime and size match,
-// so a rebuilt file is compressed anew on its first request.
-const gzipCache = new Map();
+// Compressed bodies by encoding and absolute path; an entry is reused while the file's mtime and
+// size match, so a rebuilt file is compressed anew on its first request. Brotli at its highest
+// quality: the program comes a fifth smaller than gzipped (about a second to compress, once).
+const ENCODERS = {
+    br: (bytes) =>
+        brotli(bytes, {
+            params: {
+                [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
+                [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+            },
+        }),
+    gzip: (bytes) => gzip(bytes, { level: 6 }),
+};
+const compressedCache = new Map();
 
-async function gzipped(file, stat) {
-    const hit = gzipCache.get(file);
+async function compressed(encoding, file, stat) {
+    const key = `${encoding} ${file}`;
+    const hit = compressedCache.get(key);
     if (hit && hit.mtimeMs === stat.mtimeMs && hit.size === stat.size) return hit.body;
-    const body = fsp.readFile(file).then((bytes) => gzip(bytes, { level: 6 }));
-    gzipCache.set(file, { mtimeMs: stat.mtimeMs, size: stat.size, body });
+    const body = fsp.readFile(file).then(ENCODERS[encoding]);
+    compressedCache.set(key, { mtimeMs: stat.mtimeMs, size: stat.size, body });
     try {
         return await body;
     } catch (e) {
-        gzipCache.delete(file);
+        compressedCache.delete(key);
         throw e;
     }
 }
 
-function acceptsGzip(header) {
+function accepts(header, encoding) {
     if (!header) return false;
     for (const part of header.split(',')) {
         const [name, ...params] = part.trim().toLowerCase().split(';');
-        if (name.trim() !== 'gzip' && name.trim() !== '*') continue;
+        if (name.trim() !== encoding && name.trim() !== '*') continue;
         const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
         return !q || Number(q.slice(2)) > 0;
     }
     return false;
+}
+
+// The encoding a request gets: brotli where it is accepted, else gzip, else none.
+function chosenEncoding(header) {
+    return ['br', 'gzip'].find((encoding) => accepts(header, encoding)) || null;
 }
 
 // Maps a request target to a file below root, or null when the target must not be served.
@@ -138,9 +157,10 @@ async function handle(root, realRoot, req, res) {
         res.writeHead(304, headers);
         return res.end();
     }
-    if (compressible && acceptsGzip(req.headers['accept-encoding'])) {
-        const body = await gzipped(file, stat);
-        headers['Content-Encoding'] = 'gzip';
+    const encoding = compressible ? chosenEncoding(req.headers['accept-encoding']) : null;
+    if (encoding) {
+        const body = await compressed(encoding, file, stat);
+        headers['Content-Encoding'] = encoding;
         headers['Content-Length'] = body.length;
         res.writeHead(200, headers);
         return res.end(req.method === 'HEAD' ? undefined : body);

@@ -1,7 +1,7 @@
 // Bytes of a built page by kind: `node tools/web/sizes.mjs [build/web]`.
-// Each kind as stored, as tools/web/serve.mjs sends it (gzip level 6 for the types it
-// compresses, the bytes as they are for the others), and brotli-compressed (quality 11) for a
-// host that serves brotli. The data package is also split into what it holds (pictures, sounds,
+// Each kind as stored, as tools/web/serve.mjs sends it to a client without brotli (gzip level 6
+// for the types it compresses, the bytes as they are for the others), and brotli-compressed
+// (quality 11), which serve.mjs sends a browser for the types it compresses. The data package is also split into what it holds (pictures, sounds,
 // other files), each file compressed alone, read from the package's own file list in
 // fieldforge.js.
 

@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/platform.h"
+#include "engine/stdio_file.h"
 
 namespace engine::platform {
 
@@ -56,9 +56,15 @@ Reachability ReachabilityFromInterfaces() {
     for (const auto& entry : fs::directory_iterator("/sys/class/net", ec)) {
         const std::string name = entry.path().filename().string();
         if (name == "lo") continue;
-        std::ifstream state(entry.path() / "operstate");
-        std::string s;
-        state >> s;
+        // Its first word, as a stream's >> reads it.
+        StdioFile state((entry.path() / "operstate").string());
+        std::string text;
+        state.ReadRest(text);
+        const size_t begin = text.find_first_not_of(" \t\n\v\f\r");
+        const std::string s =
+            begin == std::string::npos
+                ? std::string()
+                : text.substr(begin, text.find_first_of(" \t\n\v\f\r", begin) - begin);
         if (s == "up" || s == "unknown") {
             const bool cellular = name.rfind("wwan", 0) == 0 || name.rfind("rmnet", 0) == 0;
             return cellular ? Reachability::ViaCarrierDataNetwork
