@@ -290,8 +290,11 @@ void World::RunStarts() {
 void World::RunUpdates() {
     const size_t count = behaviours_.Size();
     for (size_t i = 0; i < count; ++i) {
+        if (behaviours_.Marks(i) & kNoUpdate) continue;
         Behaviour* b = behaviours_.At(i);
-        if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+        if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+        b->Update();
+        if (b->defaultUpdate_) behaviours_.Mark(i, b, kNoUpdate, true);
     }
 }
 
@@ -305,9 +308,14 @@ void World::AdvanceSystems() {
 void World::ResumeSequences() {
     const size_t count = behaviours_.Size();
     for (size_t i = 0; i < count; ++i) {
+        if (!(behaviours_.Marks(i) & kHasSequences)) continue;
         Behaviour* b = behaviours_.At(i);
-        if (!b || b->sequences_.empty() || !b->IsActiveAndEnabled()) continue;
-        b->ResumeSequences(time_.frameCount, time_.time);
+        if (!b) continue;
+        if (b->sequences_.empty()) {
+            behaviours_.Mark(i, b, kHasSequences, false);
+            continue;
+        }
+        if (b->IsActiveAndEnabled()) b->ResumeSequences(time_.frameCount, time_.time);
     }
 }
 
@@ -470,5 +478,9 @@ bool World::AnythingMoving() const {
 namespace engine {
 void World::QueueStart(Behaviour* b) {
     pendingStart_.push_back(LinkTo(b));
+}
+
+void World::NoteSequences(Behaviour* b) {
+    behaviours_.Mark(b->registrySlot_, b, kHasSequences, true);
 }
 }  // namespace engine

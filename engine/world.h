@@ -179,6 +179,8 @@ class World {
     size_t Register(Camera* c) { return cameras_.Add(c); }
     void Unregister(Camera*, size_t slot) { cameras_.Remove(slot); }
     void QueueStart(Behaviour* b);
+    /// The behaviour has sequences to resume (until the pass finds it has none left).
+    void NoteSequences(Behaviour* b);
 
     /// True while a template is being built: creation callbacks wait for its end.
     bool Building() const { return buildDepth_ > 0; }
@@ -192,6 +194,9 @@ class World {
     Selectable* PressedSelectable() const { return pressed_.get(); }
 
   private:
+    // Marks of the behaviours' entries, read by the passes without touching the behaviour.
+    static constexpr uint8_t kNoUpdate = 1;      // its Update is the empty one
+    static constexpr uint8_t kHasSequences = 2;  // it may have sequences to resume
     void RunStarts();
     void RunUpdates();
     void AdvanceSystems();

@@ -350,4 +350,72 @@ TEST_F(SequenceTest, ExceptionInLaterStepReachesStepAndTheWorldGoesOn) {
     EXPECT_GE(other.ticks, 5);
 }
 
+// ---- the passes skip by marks, which must follow their behaviours ----
+
+// A behaviour with no Update of its own; its sequences still resume.
+class Quiet : public engine::Behaviour {
+  public:
+    std::vector<long long> resumedIn;
+    Sequence FrameOnce() {
+        co_await NextFrame{};
+        resumedIn.push_back(world().time().frameCount);
+    }
+};
+
+struct MarkCase {
+    const char* name;
+    bool destroyEarlier;   // an earlier behaviour goes: every later entry moves down a slot
+    bool sequenceBefore;   // a sequence ran and ended first: the pass dropped its mark
+    bool fromOtherUpdate;  // started from an earlier behaviour's Update, not from outside
+};
+
+class MarksFollow : public WorldFixture, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarksFollow, EveryUpdateAndEverySequenceStillRuns) {
+    const MarkCase& c = GetParam();
+    Host& early = world.CreateObject("Early").Add<Host>();
+    Host& starter = world.CreateObject("Starter").Add<Host>();
+    Quiet& quiet = world.CreateObject("Quiet").Add<Quiet>();
+    Host& late = world.CreateObject("Late").Add<Host>();
+    int lateUpdates = 0;
+    late.onUpdate = [&] { ++lateUpdates; };
+    if (c.sequenceBefore) {
+        quiet.StartSequence(quiet.FrameOnce());
+        late.StartSequence(late.FrameOnce());
+    }
+    Steps(3);  // the quiet one's empty Update has run
+    if (c.destroyEarlier) world.Destroy(early.gameObject());
+    Steps(2);
+    ASSERT_EQ(lateUpdates, 5);  // from its Start in the first frame on, every frame
+    quiet.resumedIn.clear();
+    late.resumedIn.clear();
+
+    const long long start = Frame() + 1;
+    auto startBoth = [&] {
+        quiet.StartSequence(quiet.FrameOnce());
+        late.StartSequence(late.FrameOnce());
+    };
+    if (c.fromOtherUpdate) {
+        starter.onUpdate = [&] {
+            if (Frame() == start) startBoth();
+        };
+    } else {
+        startBoth();
+    }
+    Steps(3);
+    const long long resumed = c.fromOtherUpdate ? start + 1 : start;
+    EXPECT_EQ(quiet.resumedIn, std::vector<long long>{resumed});
+    EXPECT_EQ(late.resumedIn, std::vector<long long>{resumed});
+    EXPECT_EQ(lateUpdates, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, MarksFollow,
+                         ::testing::Values(MarkCase{"Plain", false, false, false},
+                                           MarkCase{"AfterAnEarlierOneGoes", true, false, false},
+                                           MarkCase{"AgainAfterTheLastEnded", false, true, false},
+                                           MarkCase{"AgainAfterMoving", true, true, false},
+                                           MarkCase{"FromAnUpdate", false, false, true},
+                                           MarkCase{"FromAnUpdateAfterMoving", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
