@@ -36,7 +36,8 @@ class Registry {
     }
     /// The marks of entry i (0 for a hole).
     uint8_t Marks(size_t i) const { return marks_[i]; }
-    /// Removes holes; setSlot(item, newSlot) tells each item its new slot.
+    /// Removes holes; setSlot(item, newSlot) tells each item that moves its new slot (the
+    /// entries before the first hole stay where they are, untouched).
     template <class F>
     void Compact(F setSlot) {
         if (holes_ == 0) return;
@@ -44,9 +45,12 @@ class Registry {
         for (size_t i = 0; i < items_.size(); ++i) {
             T* t = items_[i];
             if (!t) continue;
-            setSlot(t, out);
-            marks_[out] = marks_[i];
-            items_[out++] = t;
+            if (out != i) {
+                setSlot(t, out);
+                marks_[out] = marks_[i];
+                items_[out] = t;
+            }
+            ++out;
         }
         items_.resize(out);
         marks_.resize(out);
