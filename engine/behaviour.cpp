@@ -63,6 +63,7 @@ SequenceHandle Behaviour::StartSequence(Sequence sequence) {
     auto state = std::make_shared<SequenceHandle::State>();
     state->handle = h;
     sequences_.push_back(state);
+    world().NoteSequences(this);
     SequenceHandle result(state);
     Resume(*state);
     DropFinished();

@@ -20,8 +20,10 @@ class Behaviour : public Component {
     virtual void OnEnable() {}
     /// Once, before the first Update, at the start of the next frame.
     virtual void Start() {}
-    /// Every frame, in creation order.
-    virtual void Update() {}
+    /// Every frame, in creation order. This empty one tells the world that the behaviour has
+    /// no Update of its own, and the world passes over it from then on: an override does not
+    /// call it.
+    virtual void Update() { defaultUpdate_ = true; }
     /// When the behaviour stops being active and enabled: disabled, deactivated or destroyed.
     virtual void OnDisable() {}
     /// When the application quits.
@@ -58,6 +60,7 @@ class Behaviour : public Component {
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;
+    bool defaultUpdate_ = false;  // the empty Update ran: there is none to call
     // Last member: its coroutine frames go first when the behaviour is destroyed.
     std::vector<std::shared_ptr<SequenceHandle::State>> sequences_;
 };

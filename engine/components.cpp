@@ -92,6 +92,7 @@ Ray Camera::ScreenPointToRay(Vec2 s) const {
 // ---- AudioSource ----
 void AudioSource::Attach() {
     registrySlot_ = world().Register(this);
+    if (playing_) world().NotePlaying(this);
 }
 void AudioSource::Detach() {
     playing_ = false;
@@ -112,6 +113,7 @@ void AudioSource::OnDeactivated() {
 void AudioSource::Play() {
     if (!clip) return;
     playing_ = true;
+    world().NotePlaying(this);
     time_ = 0.f;
     ++playCount_;
 }
@@ -134,6 +136,7 @@ void AudioSource::Advance(float seconds) {
 // ---- AnimationPlayer ----
 void AnimationPlayer::Attach() {
     registrySlot_ = world().Register(this);
+    if (IsPlaying()) world().NotePlaying(this);
 }
 void AnimationPlayer::Detach() {
     world().Unregister(this, registrySlot_);
@@ -146,6 +149,7 @@ bool AnimationPlayer::Play(const std::string& clipName) {
             lastStarted_ = clipName;
             time_ = 0.f;
             playing_ = true;
+            world().NotePlaying(this);
             Apply();
             return true;
         }

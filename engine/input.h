@@ -2,9 +2,11 @@
 // pixels with the origin at the bottom-left corner and y growing upward.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/math.h"
 
@@ -24,7 +26,10 @@ class Input {
     /// Where the primary touch ended in this frame, if it did.
     std::optional<Vec2> TouchEnded() const { return ended_; }
     /// Whether the key (by name, such as "G" or "Escape") went down in this frame.
-    bool KeyDown(const std::string& key) const { return keys_.count(key) > 0; }
+    /// Asked of many keys in every frame, mostly with none down: no string is made.
+    bool KeyDown(std::string_view key) const {
+        return !keys_.empty() && keys_.find(key) != keys_.end();
+    }
     /// Last known pointer position.
     Vec2 PointerPosition() const { return pointer_; }
     bool PointerHeld() const { return held_; }
@@ -69,7 +74,7 @@ class Input {
     std::optional<Vec2> began_;
     bool beganOnUi_ = false;
     std::optional<Vec2> ended_;
-    std::set<std::string> keys_;
+    std::set<std::string, std::less<>> keys_;  // looked up by string_view
     Vec2 pointer_{};
     bool held_ = false;
 };

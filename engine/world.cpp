@@ -290,24 +290,49 @@ void World::RunStarts() {
 void World::RunUpdates() {
     const size_t count = behaviours_.Size();
     for (size_t i = 0; i < count; ++i) {
+        if (behaviours_.Marks(i) & kNoUpdate) continue;
         Behaviour* b = behaviours_.At(i);
-        if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+        if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+        b->Update();
+        if (b->defaultUpdate_) behaviours_.Mark(i, b, kNoUpdate, true);
     }
 }
 
 void World::AdvanceSystems() {
-    for (AnimationPlayer* a : animators_.Items())
-        if (a && a->IsActiveAndEnabled()) a->Advance(time_.deltaTime);
-    for (AudioSource* s : audioSources_.Items())
-        if (s) s->Advance(time_.unscaledDeltaTime);
+    // A player that is not playing advances nothing: the marks pass over it unread.
+    const size_t animators = animators_.Size();
+    for (size_t i = 0; i < animators; ++i) {
+        if (!(animators_.Marks(i) & kPlaying)) continue;
+        AnimationPlayer* a = animators_.At(i);
+        if (!a) continue;
+        if (!a->IsPlaying())
+            animators_.Mark(i, a, kPlaying, false);
+        else if (a->IsActiveAndEnabled())
+            a->Advance(time_.deltaTime);
+    }
+    const size_t sources = audioSources_.Size();
+    for (size_t i = 0; i < sources; ++i) {
+        if (!(audioSources_.Marks(i) & kPlaying)) continue;
+        AudioSource* s = audioSources_.At(i);
+        if (!s) continue;
+        if (!s->IsPlaying())
+            audioSources_.Mark(i, s, kPlaying, false);
+        else
+            s->Advance(time_.unscaledDeltaTime);
+    }
 }
 
 void World::ResumeSequences() {
     const size_t count = behaviours_.Size();
     for (size_t i = 0; i < count; ++i) {
+        if (!(behaviours_.Marks(i) & kHasSequences)) continue;
         Behaviour* b = behaviours_.At(i);
-        if (!b || b->sequences_.empty() || !b->IsActiveAndEnabled()) continue;
-        b->ResumeSequences(time_.frameCount, time_.time);
+        if (!b) continue;
+        if (b->sequences_.empty()) {
+            behaviours_.Mark(i, b, kHasSequences, false);
+            continue;
+        }
+        if (b->IsActiveAndEnabled()) b->ResumeSequences(time_.frameCount, time_.time);
     }
 }
 
@@ -470,5 +495,17 @@ bool World::AnythingMoving() const {
 namespace engine {
 void World::QueueStart(Behaviour* b) {
     pendingStart_.push_back(LinkTo(b));
+}
+
+void World::NoteSequences(Behaviour* b) {
+    behaviours_.Mark(b->registrySlot_, b, kHasSequences, true);
+}
+
+void World::NotePlaying(AnimationPlayer* a) {
+    animators_.Mark(a->registrySlot_, a, kPlaying, true);
+}
+
+void World::NotePlaying(AudioSource* s) {
+    audioSources_.Mark(s->registrySlot_, s, kPlaying, true);
 }
 }  // namespace engine

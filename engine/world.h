@@ -179,6 +179,12 @@ class World {
     size_t Register(Camera* c) { return cameras_.Add(c); }
     void Unregister(Camera*, size_t slot) { cameras_.Remove(slot); }
     void QueueStart(Behaviour* b);
+    /// The behaviour has sequences to resume (until the pass finds it has none left).
+    void NoteSequences(Behaviour* b);
+    /// The player is playing: the animation or sound pass advances it (until it finds it
+    /// stopped).
+    void NotePlaying(AnimationPlayer* a);
+    void NotePlaying(AudioSource* s);
 
     /// True while a template is being built: creation callbacks wait for its end.
     bool Building() const { return buildDepth_ > 0; }
@@ -192,6 +198,10 @@ class World {
     Selectable* PressedSelectable() const { return pressed_.get(); }
 
   private:
+    // Marks of the behaviours' entries, read by the passes without touching the behaviour.
+    static constexpr uint8_t kNoUpdate = 1;      // its Update is the empty one
+    static constexpr uint8_t kHasSequences = 2;  // it may have sequences to resume
+    static constexpr uint8_t kPlaying = 1;       // a player's: it may be playing
     void RunStarts();
     void RunUpdates();
     void AdvanceSystems();

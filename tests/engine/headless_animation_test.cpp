@@ -240,4 +240,54 @@ TEST_F(AnimationTest, AudioPlaysOnEnableOnRealTimeAndStopsAtTheClipsEnd) {
     EXPECT_TRUE(source.IsPlaying());
 }
 
+// The animation and sound passes pass over players that are not playing: a player played
+// again after it stopped, or whose entry moved when an earlier one went, still advances.
+struct PlayAgainCase {
+    const char* name;
+    bool destroyEarlier;  // an earlier player goes: every later entry moves down a slot
+    bool playedBefore;    // played to its end first, so the pass has stopped looking at it
+};
+
+class PlayedAgain : public AnimationTest, public ::testing::WithParamInterface<PlayAgainCase> {};
+
+TEST_P(PlayedAgain, AdvancesFromTheNextFrame) {
+    const PlayAgainCase& c = GetParam();
+    GameObject& early = world.CreateObject("Early");
+    early.Add<AnimationPlayer>();
+    early.Add<engine::AudioSource>();
+    GameObject& late = world.CreateObject("Late");
+    auto& anim = late.Add<AnimationPlayer>();
+    anim.clips = player.clips;
+    auto& sound = late.Add<engine::AudioSource>();
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->length = 0.5f;
+    sound.clip = clip;
+    if (c.playedBefore) {
+        anim.Play("Pop");
+        sound.Play();
+    }
+    Steps(40);  // past the clips' end
+    ASSERT_FALSE(anim.IsPlaying());
+    ASSERT_FALSE(sound.IsPlaying());
+    if (c.destroyEarlier) world.Destroy(early);
+    Steps(2);
+
+    anim.Play("Pop");
+    sound.Play();
+    Steps(6);
+    EXPECT_NEAR(anim.ClipTime(), 0.1f, 1e-4f);
+    EXPECT_NEAR(sound.PlaybackTime(), 0.1f, 1e-4f);
+    Steps(30);
+    EXPECT_FALSE(anim.IsPlaying());
+    EXPECT_FALSE(sound.IsPlaying());
+    EXPECT_FLOAT_EQ(anim.ClipTime(), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, PlayedAgain,
+                         ::testing::Values(PlayAgainCase{"First", false, false},
+                                           PlayAgainCase{"AfterAnEarlierOneGoes", true, false},
+                                           PlayAgainCase{"Again", false, true},
+                                           PlayAgainCase{"AgainAfterMoving", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,10 +1,12 @@
 // Timed sequences: when waits end, stopping, and sequences dying with their objects.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/registry.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -348,6 +350,121 @@ TEST_F(SequenceTest, ExceptionInLaterStepReachesStepAndTheWorldGoesOn) {
     EXPECT_EQ(Frame(), frame + 3);
     EXPECT_EQ(host.ticks, 3);
     EXPECT_GE(other.ticks, 5);
+}
+
+// ---- the passes skip by marks, which must follow their behaviours ----
+
+// A behaviour with no Update of its own; its sequences still resume.
+class Quiet : public engine::Behaviour {
+  public:
+    std::vector<long long> resumedIn;
+    Sequence FrameOnce() {
+        co_await NextFrame{};
+        resumedIn.push_back(world().time().frameCount);
+    }
+};
+
+struct MarkCase {
+    const char* name;
+    bool destroyEarlier;   // an earlier behaviour goes: every later entry moves down a slot
+    bool sequenceBefore;   // a sequence ran and ended first: the pass dropped its mark
+    bool fromOtherUpdate;  // started from an earlier behaviour's Update, not from outside
+};
+
+class MarksFollow : public WorldFixture, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarksFollow, EveryUpdateAndEverySequenceStillRuns) {
+    const MarkCase& c = GetParam();
+    Host& early = world.CreateObject("Early").Add<Host>();
+    Host& starter = world.CreateObject("Starter").Add<Host>();
+    Quiet& quiet = world.CreateObject("Quiet").Add<Quiet>();
+    Host& late = world.CreateObject("Late").Add<Host>();
+    int lateUpdates = 0;
+    late.onUpdate = [&] { ++lateUpdates; };
+    if (c.sequenceBefore) {
+        quiet.StartSequence(quiet.FrameOnce());
+        late.StartSequence(late.FrameOnce());
+    }
+    Steps(3);  // the quiet one's empty Update has run
+    if (c.destroyEarlier) world.Destroy(early.gameObject());
+    Steps(2);
+    ASSERT_EQ(lateUpdates, 5);  // from its Start in the first frame on, every frame
+    quiet.resumedIn.clear();
+    late.resumedIn.clear();
+
+    const long long start = Frame() + 1;
+    auto startBoth = [&] {
+        quiet.StartSequence(quiet.FrameOnce());
+        late.StartSequence(late.FrameOnce());
+    };
+    if (c.fromOtherUpdate) {
+        starter.onUpdate = [&] {
+            if (Frame() == start) startBoth();
+        };
+    } else {
+        startBoth();
+    }
+    Steps(3);
+    const long long resumed = c.fromOtherUpdate ? start + 1 : start;
+    EXPECT_EQ(quiet.resumedIn, std::vector<long long>{resumed});
+    EXPECT_EQ(late.resumedIn, std::vector<long long>{resumed});
+    EXPECT_EQ(lateUpdates, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, MarksFollow,
+                         ::testing::Values(MarkCase{"Plain", false, false, false},
+                                           MarkCase{"AfterAnEarlierOneGoes", true, false, false},
+                                           MarkCase{"AgainAfterTheLastEnded", false, true, false},
+                                           MarkCase{"AgainAfterMoving", true, true, false},
+                                           MarkCase{"FromAnUpdate", false, false, true},
+                                           MarkCase{"FromAnUpdateAfterMoving", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Compaction keeps the order, tells every entry that moves its new slot (and only those) and
+// takes the marks along.
+TEST(RegistryCompact, KeepsOrderSlotsAndMarks) {
+    struct Case {
+        const char* name;
+        std::vector<int> removed;  // slots of six entries removed before compacting
+    };
+    const Case cases[] = {{"None", {}},
+                          {"First", {0}},
+                          {"Last", {5}},
+                          {"Middle", {2, 3}},
+                          {"Every other", {0, 2, 4}},
+                          {"All", {0, 1, 2, 3, 4, 5}}};
+    for (const Case& c : cases) {
+        struct Item {
+            size_t slot;
+            int told = 0;
+        };
+        std::vector<Item> items(6);
+        engine::Registry<Item> r;
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i].slot = r.Add(&items[i]);
+            r.Mark(i, &items[i], static_cast<uint8_t>(1u << i), true);
+        }
+        r.Mark(1, &items[2], 0x80, true);  // not its slot: no change
+        for (int slot : c.removed)
+            r.Remove(static_cast<size_t>(slot));
+        r.Compact([](Item* t, size_t slot) {
+            t->slot = slot;
+            ++t->told;
+        });
+        std::vector<size_t> kept;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (std::find(c.removed.begin(), c.removed.end(), static_cast<int>(i)) ==
+                c.removed.end())
+                kept.push_back(i);
+        ASSERT_EQ(r.Size(), kept.size()) << c.name;
+        for (size_t at = 0; at < kept.size(); ++at) {
+            const size_t i = kept[at];
+            EXPECT_EQ(r.At(at), &items[i]) << c.name << " entry " << at;
+            EXPECT_EQ(items[i].slot, at) << c.name << " item " << i;
+            EXPECT_EQ(items[i].told, at != i ? 1 : 0) << c.name << " item " << i;
+            EXPECT_EQ(r.Marks(at), 1u << i) << c.name << " item " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -221,4 +221,29 @@ TEST(HeadlessClick, PressAndReleaseArriveInTheSameFrame) {
     EXPECT_EQ(g.clicks, 1);
 }
 
+// Keys are asked by name, from string literals and from strings: only the exact name of a key
+// that went down in this frame answers yes.
+TEST(KeyDown, OnlyTheExactNameOfAKeyDownInThisFrame) {
+    struct Case {
+        const char* asked;
+        bool down;
+    };
+    const Case cases[] = {
+        {"Keypad Enter", true},   {"G", true},  {"Escape", true}, {"Keypad", false},
+        {"Keypad Enter ", false}, {"g", false}, {"", false},      {"Return", false}};
+    engine::Input in;
+    for (const Case& c : cases)
+        EXPECT_FALSE(in.KeyDown(c.asked)) << c.asked << " before any key";
+    in.PressKey("Keypad Enter");
+    in.PressKey(std::string("G"));
+    in.PressKey("Escape");
+    for (const Case& c : cases) {
+        EXPECT_EQ(in.KeyDown(c.asked), c.down) << c.asked;
+        EXPECT_EQ(in.KeyDown(std::string(c.asked)), c.down) << c.asked << " as a string";
+    }
+    in.ClearFrame();
+    for (const Case& c : cases)
+        EXPECT_FALSE(in.KeyDown(c.asked)) << c.asked << " in the next frame";
+}
+
 }  // namespace
