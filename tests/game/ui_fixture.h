@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data_fixture.h"
 #include "engine/ads/ad_sdk.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -224,6 +225,17 @@ class UiTest : public testing::Test {
     testsupport::QuietLog quiet_;  // first made, last gone
     std::shared_ptr<RecordingAds::Journal> ads;
     std::unique_ptr<GameSession> session;
+};
+
+/// A data folder that outlives the sessions, so a test can launch again on it: a base to list
+/// before UiTest, whose constructor takes Options().
+struct DataFolder {
+    testdata::TempDir dir;
+    SessionOptions Options() const {
+        SessionOptions o;
+        o.dataDir = dir.Path();
+        return o;
+    }
 };
 
 }  // namespace testui

@@ -15,16 +15,7 @@
 
 namespace {
 
-struct DataFolder {
-    testdata::TempDir dir;
-    SessionOptions Options() const {
-        SessionOptions o;
-        o.dataDir = dir.Path();
-        return o;
-    }
-};
-
-class Progress : public DataFolder, public testui::UiTest {
+class Progress : public testui::DataFolder, public testui::UiTest {
   protected:
     Progress() : UiTest(Options()) {}
 

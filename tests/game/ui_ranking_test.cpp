@@ -50,17 +50,7 @@ Rect RectOf(const engine::GameObject& o) {
     return {l, b, l + w, b + h};
 }
 
-/// The data folder outlives the sessions, so a test can launch again on it.
-struct DataFolder {
-    testdata::TempDir dir;
-    SessionOptions Options() const {
-        SessionOptions o;
-        o.dataDir = dir.Path();
-        return o;
-    }
-};
-
-class RankingUi : public DataFolder, public testui::UiTest {
+class RankingUi : public testui::DataFolder, public testui::UiTest {
   protected:
     RankingUi() : UiTest(Options()) {}
 

@@ -201,16 +201,7 @@ TEST_F(SkillBar, AnotherSkillWhileTheTipIsOpenStartsOverOnTheTextPart) {
 
 // ---- the guidance ----
 
-struct DataFolder {
-    SessionOptions Options() const {
-        SessionOptions o;
-        o.dataDir = dir.Path();
-        return o;
-    }
-    testdata::TempDir dir;
-};
-
-class Guidance : protected DataFolder, public UiTest {
+class Guidance : protected testui::DataFolder, public UiTest {
   protected:
     Guidance() : UiTest(Options()) {}
 };
